@@ -1,0 +1,62 @@
+#pragma once
+// A component is a part attached to a scene object: the engine's built-in
+// ones (bodies, colliders, cameras, emitters, sources, widgets) and, through
+// Behaviour, the game's code.
+#include <memory>
+
+#include "engine/core/ref.h"
+
+namespace ember {
+
+class SceneObject;
+class World;
+
+class Component {
+public:
+    Component() : life_(std::make_shared<Life>(Life{this})) {}
+    // A copy is a new component: it gets its own life and no owner yet.
+    Component(const Component& other) : enabled_(other.enabled_), life_(std::make_shared<Life>(Life{this})) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    SceneObject& object() const { return *object_; }
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    const std::shared_ptr<Life>& lifeHandle() const { return life_; }
+    virtual std::unique_ptr<Component> clone() const = 0;
+
+protected:
+    // Built-in components hook these to join and leave their subsystem.
+    // onAttach runs once the owning object is live in a world (templates
+    // are not live); onDetach runs just before destruction.
+    virtual void onAttach() {}
+    virtual void onDetach() {}
+    // Called whenever isActiveAndEnabled() changes for a live component.
+    virtual void onActiveChanged(bool /*activeAndEnabled*/) {}
+
+private:
+    friend class SceneObject;
+    friend class World;
+    friend class Behaviour;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool attached_ = false;
+    bool lastActive_ = false;
+    std::shared_ptr<Life> life_;
+};
+
+// Gives a component type its clone() by copy construction.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace ember

@@ -1,0 +1,66 @@
+#pragma once
+// The diagnostic log: info, warning and error lines to stderr and, once a
+// data folder is known, to log.txt there. Tests capture lines with LogCapture.
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ember {
+
+enum class LogLevel { info, warning, error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    static void write(LogLevel level, std::string_view text);
+    // Opens (appends to) the log file; an empty path closes it.
+    static void setFile(const std::string& path);
+    // Quiet mode keeps lines off stderr (they still reach the file and captures).
+    static void setQuiet(bool quiet);
+};
+
+template <class... Args>
+std::string concat(const Args&... args) {
+    std::ostringstream out;
+    (out << ... << args);
+    return out.str();
+}
+
+template <class... Args>
+void logInfo(const Args&... args) {
+    Log::write(LogLevel::info, concat(args...));
+}
+template <class... Args>
+void logWarning(const Args&... args) {
+    Log::write(LogLevel::warning, concat(args...));
+}
+template <class... Args>
+void logError(const Args&... args) {
+    Log::write(LogLevel::error, concat(args...));
+}
+
+// Records every line written while it lives (nested captures all record).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool contains(std::string_view fragment) const;
+    int count(std::string_view fragment) const;
+    void clear() { lines_.clear(); }
+
+private:
+    friend class Log;
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace ember

@@ -1,0 +1,93 @@
+#include "engine/core/routine.h"
+
+#include <exception>
+
+#include "engine/core/log.h"
+
+namespace ember {
+namespace {
+
+// Set by the runner while it resumes a routine, so waits can read the clock.
+struct Clock {
+    double gameTime = 0.0;
+    double realTime = 0.0;
+    unsigned long long frame = 0;
+};
+thread_local Clock clockNow;
+
+RoutineState& stateOf(std::coroutine_handle<Routine::promise_type> h) {
+    RoutineState& s = *h.promise().state;
+    s.current = h;
+    return s;
+}
+
+}  // namespace
+
+void setRoutineClock(double gameTime, double realTime, unsigned long long frame) {
+    clockNow = {gameTime, realTime, frame};
+}
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+    promise_type& p = h.promise();
+    if (p.continuation) {
+        p.state->current = p.continuation;
+        return p.continuation;
+    }
+    if (p.state) p.state->done = true;
+    return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        logError("routine stopped by an exception: ", e.what());
+    } catch (...) {
+        logError("routine stopped by an unknown exception");
+    }
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+void WaitSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    RoutineState& s = stateOf(h);
+    s.wait = RoutineState::Wait::scaled;
+    s.until = clockNow.gameTime + seconds;
+}
+
+void WaitRealSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    RoutineState& s = stateOf(h);
+    s.wait = RoutineState::Wait::real;
+    s.until = clockNow.realTime + seconds;
+}
+
+void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    RoutineState& s = stateOf(h);
+    s.wait = RoutineState::Wait::frame;
+    s.frame = clockNow.frame;
+}
+
+void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    RoutineState& s = stateOf(h);
+    s.wait = RoutineState::Wait::until;
+    s.condition = condition;
+}
+
+void Completion::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    RoutineState& s = stateOf(h);
+    s.wait = RoutineState::Wait::completion;
+    s.completion = done_;
+}
+
+}  // namespace ember

@@ -1,0 +1,620 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/platform/backend.h"
+#include "engine/platform/headless_backend.h"
+
+namespace ember {
+
+World::World(WorldConfig config)
+    : dataDir_(config.dataDir), assetsDir_(config.assetsDir), backend_(std::move(config.backend)) {
+    if (!dataDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir_, ec);
+        if (ec) logWarning("data folder '", dataDir_, "' cannot be created: ", ec.message());
+    }
+    if (!backend_) backend_ = std::make_unique<HeadlessBackend>();
+    app_ = backend_->makeAppServices();
+    app_->seed(config.randomSeed);
+    prefs_ = std::make_unique<Prefs>(dataDir_);
+    input_.setScreenSize(backend_->screenSize());
+    gui_.setScreenSize(backend_->screenSize());
+    backend_->attach(*this);
+}
+
+World::~World() {
+    for (auto& r : routines_)
+        if (!r->finished) r->root.destroy();
+    routines_.clear();
+    // Everything still alive is destroyed with its hooks, kept objects too.
+    std::vector<SceneObject*> roots;
+    for (auto& o : objects_)
+        if (!o->parent()) roots.push_back(o.get());
+    for (SceneObject* r : roots) destroyNow(*r);
+    compactBehaviours();
+    objects_.clear();
+    templates_.clear();
+    subsystems_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The frame. Every frame runs these steps in this order; tests pin it.
+//
+//  1. events       the backend moves input into Input (keys, pointers, tilt)
+//  2. clock        frame time, game time and real time advance; the number
+//                  of fixed steps owed is worked out (none at time scale 0)
+//  3. start        onStart for behaviours that have not had their first frame
+//  4. fixed steps  per step: onFixedUpdate of every behaviour, then the
+//                  subsystems' step (physics with contact and trigger
+//                  notifications, particles with particle contacts)
+//  5. UI           subsystems before update: pointer events reach widgets,
+//                  whose click listeners run here; tweens advance
+//  6. update       onUpdate of every behaviour
+//  7. timers       timed calls that fell due, then waiting routines resume
+//  8. late update  onLateUpdate of every behaviour, then subsystems after
+//                  update (audio follows its listener and sources)
+//  9. drawing      the scene and canvases, then each behaviour's onGui, then
+//                  the queued immediate-mode commands; the frame is shown
+// 10. end          destruction asked for this frame takes effect (onDeactivate,
+//                  onDestroy, refs turn false); then a requested scene
+//                  replaces the current one, or a background load moves on
+// ---------------------------------------------------------------------------
+void World::frame() {
+    inFrame_ = true;
+
+    input_.beginFrame();
+    if (!backend_->pollEvents(input_)) backendClosed_ = true;
+    input_.setScreenSize(backend_->screenSize());
+    gui_.setScreenSize(backend_->screenSize());
+
+    const int steps = time_.advance(backend_->frameSeconds());
+
+    startBehaviours();
+    fixedSteps(steps);
+
+    for (auto& s : subsystems_) s->beforeUpdate(time_.frameTime());
+    updateBehaviours();
+
+    timedCalls_.run(time_.gameTime());
+    resumeRoutines();
+
+    lateUpdateBehaviours();
+    for (auto& s : subsystems_) s->afterLateUpdate(time_.frameTime());
+
+    drawFrame();
+    endOfFrame();
+
+    inFrame_ = false;
+}
+
+void World::run() {
+    while (running()) frame();
+}
+
+void World::startBehaviours() {
+    // Indexed: behaviours created by an onStart start in this same pass.
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || b->started_ || !b->created_ || b->pendingCreate_ || !b->isActiveAndEnabled())
+            continue;
+        b->started_ = true;
+        b->onStart();
+    }
+}
+
+void World::fixedSteps(int steps) {
+    for (int step = 0; step < steps; ++step) {
+        time_.beginFixedStep();
+        const size_t count = behaviours_.size();
+        for (size_t i = 0; i < count; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b && b->started_ && b->isActiveAndEnabled()) b->onFixedUpdate();
+        }
+        for (auto& s : subsystems_) s->fixedStep(time_.stepLength());
+        time_.endFixedStep();
+    }
+}
+
+void World::updateBehaviours() {
+    // Behaviours added during the pass wait for their onStart next frame.
+    const size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->onUpdate();
+    }
+}
+
+void World::lateUpdateBehaviours() {
+    const size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->onLateUpdate();
+    }
+}
+
+void World::drawFrame() {
+    for (auto& s : subsystems_) s->render();
+    gui_.clear();
+    const size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->onGui(gui_);
+    }
+    for (auto& s : subsystems_) s->renderGui(gui_);
+    backend_->present();
+}
+
+void World::endOfFrame() {
+    // onDestroy may destroy more; run until nothing is left queued.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& c : components)
+            if (c) destroyComponentNow(*c);
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        // A ref turns false when an earlier entry took this one with it.
+        for (auto& o : queue)
+            if (o) destroyNow(*o);
+    }
+    compactBehaviours();
+    dropFinishedRoutines();
+
+    if (pendingScene_ >= 0) {
+        const int index = std::exchange(pendingScene_, -1);
+        backgroundLoad_.reset();
+        replaceScene(index);
+    } else if (backgroundLoad_) {
+        advanceBackgroundLoad();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Objects
+// ---------------------------------------------------------------------------
+SceneObject& World::create(std::string name, SceneObject* parent) {
+    const bool live = !parent || parent->live();
+    auto owned = std::make_unique<SceneObject>(*this, std::move(name), live);
+    SceneObject& object = *owned;
+    (live ? objects_ : templates_).push_back(std::move(owned));
+    if (parent) object.setParent(parent, false);
+    return object;
+}
+
+SceneObject& World::createTemplate(std::string name) {
+    templates_.push_back(std::make_unique<SceneObject>(*this, std::move(name), false));
+    return *templates_.back();
+}
+
+SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
+    SceneObject* copy = nullptr;
+    ++deferDepth_;
+    {
+        // The scope re-points refs inside the copy when it closes, before
+        // any hook of the copy runs.
+        CloneScope scope;
+        copy = &cloneInto(original, parent, scope);
+    }
+    endDeferred();
+    return *copy;
+}
+
+SceneObject& World::cloneInto(const SceneObject& original, SceneObject* parent, CloneScope& scope) {
+    SceneObject& copy = create(original.name(), parent);
+    scope.map(original.lifeHandle(), copy.lifeHandle());
+    copy.setTag(original.tag());
+    copy.setLayer(original.layer());
+    copy.localPosition_ = original.localPosition_;
+    copy.localRotation_ = original.localRotation_;
+    copy.localScale_ = original.localScale_;
+    if (!parent) {
+        copy.localPosition_ = original.position();
+        copy.localRotation_ = original.rotation();
+    }
+    copy.setActive(original.activeSelf());
+    for (auto& c : original.components_) {
+        auto cloned = c->clone();
+        scope.map(c->lifeHandle(), cloned->lifeHandle());
+        copy.attach(std::move(cloned));
+    }
+    for (SceneObject* child : original.children_) cloneInto(*child, &copy, scope);
+    return copy;
+}
+
+void World::destroy(SceneObject& object) {
+    if (object.destroyPending_) return;
+    if (!object.live()) {
+        logWarning("destroy: '", object.name(), "' is a template; templates live as long as the world");
+        return;
+    }
+    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+        o.destroyPending_ = true;
+        for (SceneObject* c : o.children_) mark(*c);
+    };
+    mark(object);
+    destroyQueue_.push_back(Ref<SceneObject>(&object));
+}
+
+void World::destroy(Component& component) {
+    if (!component.object_ || !component.object_->live()) return;
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        if (b->destroyPending_) return;
+        b->destroyPending_ = true;
+    }
+    componentDestroyQueue_.push_back(Ref<Component>(&component));
+}
+
+void World::keepAcrossLoads(SceneObject& object) {
+    if (object.parent()) logWarning("keepAcrossLoads: '", object.name(), "' is not a root; keeping its root");
+    object.root().keptAcrossLoads_ = true;
+}
+
+void World::destroyNow(SceneObject& object) {
+    if (!object.live_) return;
+    std::vector<SceneObject*> subtree;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        o.destroyPending_ = true;
+        subtree.push_back(&o);
+        for (SceneObject* c : o.children_) collect(*c);
+    };
+    collect(object);
+
+    for (SceneObject* o : subtree) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+                if (b->activated_) {
+                    b->activated_ = false;
+                    b->onDeactivate();
+                }
+            } else if (c->lastActive_) {
+                c->lastActive_ = false;
+                c->onActiveChanged(false);
+            }
+        }
+    }
+    for (SceneObject* o : subtree) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+                b->destroyPending_ = true;
+                if (b->created_) b->onDestroy();
+                stopRoutines(*b);
+                timedCalls_.cancelAll(*b);
+            }
+            if (c->attached_) c->onDetach();
+        }
+    }
+    if (object.parent_) {
+        auto& siblings = object.parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+        object.parent_ = nullptr;
+    }
+    compactBehaviours();
+    for (SceneObject* o : subtree) o->live_ = false;
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const std::unique_ptr<SceneObject>& o) { return !o->live_; }),
+                   objects_.end());
+}
+
+void World::destroyComponentNow(Component& component) {
+    SceneObject& owner = *component.object_;
+    if (!owner.live_) return;  // went with its object
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        if (b->activated_) {
+            b->activated_ = false;
+            b->onDeactivate();
+        }
+        if (b->created_) b->onDestroy();
+        stopRoutines(*b);
+        timedCalls_.cancelAll(*b);
+        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), b), behaviours_.end());
+    } else if (component.lastActive_) {
+        component.lastActive_ = false;
+        component.onActiveChanged(false);
+    }
+    if (component.attached_) component.onDetach();
+    auto& list = owner.components_;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const std::unique_ptr<Component>& c) { return c.get() == &component; }),
+               list.end());
+}
+
+void World::compactBehaviours() {
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
+                                     [](Behaviour* b) { return !b || b->destroyPending_; }),
+                      behaviours_.end());
+}
+
+SceneObject* World::findByName(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->name() == name && o->activeInHierarchy() && !o->destroyPending()) return o.get();
+    return nullptr;
+}
+
+SceneObject* World::findByPath(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (auto& o : objects_) {
+        if (o->parent() || o->name() != rootName || o->destroyPending()) continue;
+        SceneObject* found = slash == std::string_view::npos ? o.get() : o->find(path.substr(slash + 1));
+        if (found && found->activeInHierarchy()) return found;
+    }
+    return nullptr;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->compareTag(tag) && o->activeInHierarchy() && !o->destroyPending()) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o->compareTag(tag) && o->activeInHierarchy() && !o->destroyPending()) out.push_back(o.get());
+    return out;
+}
+
+std::string World::assetPath(std::string_view relative) const {
+    if (assetsDir_.empty()) return std::string(relative);
+    return (std::filesystem::path(assetsDir_) / relative).string();
+}
+
+// ---------------------------------------------------------------------------
+// Creation and activation
+// ---------------------------------------------------------------------------
+void World::registerBehaviour(Behaviour& b) {
+    behaviours_.push_back(&b);
+    if (deferring()) {
+        b.pendingCreate_ = true;
+        pendingCreate_.push_back(&b);
+    } else {
+        bringToLife(b);
+    }
+}
+
+void World::bringToLife(Behaviour& b) {
+    SceneObject& o = b.object();
+    if (!o.activeInHierarchy() || b.destroyPending_) return;
+    if (!b.created_) {
+        b.created_ = true;
+        b.onCreate();
+    }
+    if (!b.activated_ && b.isActiveAndEnabled()) {
+        b.activated_ = true;
+        b.onActivate();
+    }
+}
+
+void World::endDeferred() {
+    if (--deferDepth_ > 0) return;
+    auto pending = std::move(pendingCreate_);
+    pendingCreate_.clear();
+    auto objects = std::move(deferredActivation_);
+    deferredActivation_.clear();
+    for (Behaviour* b : pending) b->pendingCreate_ = false;
+    for (Behaviour* b : pending) bringToLife(*b);
+    for (SceneObject* o : objects)
+        if (o->live_) applyActivation(*o);
+}
+
+void World::activationChanged(SceneObject& object) {
+    if (deferring()) {
+        if (std::find(deferredActivation_.begin(), deferredActivation_.end(), &object) ==
+            deferredActivation_.end())
+            deferredActivation_.push_back(&object);
+        return;
+    }
+    applyActivation(object);
+}
+
+void World::applyActivation(SceneObject& object) {
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        auto* b = dynamic_cast<Behaviour*>(c);
+        if (!b) {
+            const bool want = c->isActiveAndEnabled();
+            if (want != c->lastActive_) {
+                c->lastActive_ = want;
+                c->onActiveChanged(want);
+            }
+            continue;
+        }
+        if (b->pendingCreate_ || b->destroyPending_) continue;
+        if (object.activeInHierarchy() && !b->created_) {
+            b->created_ = true;
+            b->onCreate();
+        }
+        const bool want = b->created_ && b->isActiveAndEnabled();
+        if (want && !b->activated_) {
+            b->activated_ = true;
+            b->onActivate();
+        } else if (!want && b->activated_) {
+            b->activated_ = false;
+            b->onDeactivate();
+        }
+        // Routines belong to an active object: deactivating it ends them.
+        if (!object.activeInHierarchy()) stopRoutines(*b);
+    }
+}
+
+void World::forEachBehaviour(SceneObject& object, const std::function<void(Behaviour&)>& fn) {
+    for (size_t i = 0; i < object.components_.size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(object.components_[i].get())) fn(*b);
+}
+
+void World::addSubsystem(std::unique_ptr<Subsystem> s) {
+    const int order = s->order();
+    auto at = std::find_if(subsystems_.begin(), subsystems_.end(),
+                           [&](const std::unique_ptr<Subsystem>& other) { return other->order() > order; });
+    subsystems_.insert(at, std::move(s));
+}
+
+// ---------------------------------------------------------------------------
+// Waiting routines
+// ---------------------------------------------------------------------------
+void World::startRoutine(Behaviour& owner, Routine routine) {
+    if (!routine.valid()) return;
+    if (!owner.object().activeInHierarchy()) {
+        logWarning("routine not started: '", owner.object().name(), "' is inactive");
+        return;
+    }
+    auto running = std::make_unique<RunningRoutine>();
+    running->owner = Ref<Behaviour>(&owner);
+    running->state = std::make_unique<RoutineState>();
+    running->root = routine.release();
+    running->root.promise().state = running->state.get();
+    running->state->current = running->root;
+    RunningRoutine* r = running.get();
+    routines_.push_back(std::move(running));
+
+    // A routine runs up to its first wait at once.
+    setRoutineClock(time_.gameTime(), time_.realTime(), time_.frameCount());
+    RunningRoutine* outer = std::exchange(runningRoutine_, r);
+    r->state->current.resume();
+    runningRoutine_ = outer;
+    if (r->state->done || r->stopRequested) finish(*r);
+}
+
+void World::stopRoutines(const Behaviour& owner) {
+    for (auto& r : routines_) {
+        if (r->finished || r->owner.get() != &owner) continue;
+        if (r.get() == runningRoutine_) {
+            r->stopRequested = true;  // it is on the stack; end it when it yields
+        } else {
+            finish(*r);
+        }
+    }
+}
+
+void World::finish(RunningRoutine& r) {
+    if (r.finished) return;
+    r.finished = true;
+    r.root.destroy();
+}
+
+void World::dropFinishedRoutines() {
+    if (runningRoutine_) return;
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const std::unique_ptr<RunningRoutine>& r) { return r->finished; }),
+                    routines_.end());
+}
+
+void World::resumeRoutines() {
+    const double epsilon = 1e-6;
+    const size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RunningRoutine* r = routines_[i].get();
+        if (r->finished) continue;
+        Behaviour* owner = r->owner.get();
+        if (!owner || !owner->object().activeInHierarchy()) {
+            finish(*r);
+            continue;
+        }
+        RoutineState& s = *r->state;
+        bool ready = false;
+        switch (s.wait) {
+            case RoutineState::Wait::none: ready = true; break;
+            case RoutineState::Wait::frame: ready = time_.frameCount() > s.frame; break;
+            case RoutineState::Wait::scaled: ready = time_.gameTime() + epsilon >= s.until; break;
+            case RoutineState::Wait::real: ready = time_.realTime() + epsilon >= s.until; break;
+            case RoutineState::Wait::until: ready = s.condition && s.condition(); break;
+            case RoutineState::Wait::completion: ready = s.completion && *s.completion; break;
+        }
+        if (!ready) continue;
+        s.wait = RoutineState::Wait::none;
+        s.condition = nullptr;
+        s.completion.reset();
+        setRoutineClock(time_.gameTime(), time_.realTime(), time_.frameCount());
+        runningRoutine_ = r;
+        s.current.resume();
+        runningRoutine_ = nullptr;
+        if (s.done || r->stopRequested) finish(*r);
+    }
+    dropFinishedRoutines();
+}
+
+// ---------------------------------------------------------------------------
+// Scenes
+// ---------------------------------------------------------------------------
+bool World::loadScene(std::string_view name) {
+    const int index = scenes_.indexOf(std::string(name));
+    if (index < 0) {
+        logError("loadScene: no scene named '", name, "'");
+        return false;
+    }
+    return loadScene(index);
+}
+
+bool World::loadScene(int buildIndex) {
+    if (!scenes_.at(buildIndex)) {
+        logError("loadScene: no scene with build index ", buildIndex);
+        return false;
+    }
+    if (!inFrame_) {
+        replaceScene(buildIndex);
+    } else {
+        pendingScene_ = buildIndex;
+    }
+    return true;
+}
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(std::string_view name) {
+    const int index = scenes_.indexOf(std::string(name));
+    if (index < 0) {
+        logError("loadSceneAsync: no scene named '", name, "'");
+        return nullptr;
+    }
+    return loadSceneAsync(index);
+}
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(int buildIndex) {
+    if (!scenes_.at(buildIndex)) {
+        logError("loadSceneAsync: no scene with build index ", buildIndex);
+        return nullptr;
+    }
+    if (backgroundLoad_) logWarning("loadSceneAsync: a background load was already running; it is replaced");
+    backgroundLoad_ = std::make_shared<SceneLoad>();
+    backgroundLoad_->index = buildIndex;
+    return backgroundLoad_;
+}
+
+void World::advanceBackgroundLoad() {
+    SceneLoad& load = *backgroundLoad_;
+    const SceneEntry& entry = *scenes_.at(load.index);
+    const size_t total = std::max<size_t>(entry.preload.size(), 1);
+    if (load.stepsDone < total) {
+        if (load.stepsDone < entry.preload.size()) entry.preload[load.stepsDone](*this);
+        ++load.stepsDone;
+        load.progress = 0.9f * float(load.stepsDone) / float(total);
+        return;
+    }
+    load.progress = 0.9f;
+    if (!load.allowActivation) return;
+    auto finished = std::move(backgroundLoad_);
+    replaceScene(finished->index);
+    finished->progress = 1.f;
+    finished->done = true;
+}
+
+void World::replaceScene(int index) {
+    std::vector<SceneObject*> doomed;
+    for (auto& o : objects_)
+        if (!o->parent() && !o->keptAcrossLoads_) doomed.push_back(o.get());
+    for (SceneObject* o : doomed) destroyNow(*o);
+    for (auto& s : subsystems_) s->sceneUnloaded();
+
+    // A copy: a builder may register more scenes.
+    const SceneEntry entry = *scenes_.at(index);
+    sceneName_ = entry.name;
+    sceneIndex_ = index;
+    logInfo("scene '", entry.name, "' loaded");
+    buildDeferred([&] { entry.build(*this); });
+}
+
+}  // namespace ember

@@ -1,0 +1,220 @@
+#pragma once
+// The World owns the loaded scene, the objects kept across scene loads, the
+// clock, the timed calls, the waiting routines and the subsystems, and runs
+// the frame loop (World::frame, documented in world.cpp).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/app_services.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/gui_pass.h"
+#include "engine/core/prefs.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/scenes.h"
+#include "engine/core/subsystem.h"
+#include "engine/core/time.h"
+#include "engine/core/timed_calls.h"
+#include "engine/input/input.h"
+
+namespace ember {
+
+class Backend;
+
+struct WorldConfig {
+    // Folder for prefs.json, log.txt and other files the game writes.
+    // Empty keeps preferences in memory and writes no files.
+    std::string dataDir;
+    // Folder the game's data files are read from.
+    std::string assetsDir;
+    // Null means a headless backend.
+    std::unique_ptr<Backend> backend;
+    uint32_t randomSeed = 20261223u;
+};
+
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- the frame loop ---
+    void frame();
+    // Runs frames until quit is asked or the backend closes.
+    void run();
+    bool running() const { return !app_->quitRequested() && !backendClosed_; }
+
+    // --- objects ---
+    SceneObject& create(std::string name, SceneObject* parent = nullptr);
+    // A template is stored outside the scene: no hook runs on it until it is
+    // copied into the scene with instantiate.
+    SceneObject& createTemplate(std::string name);
+    SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Takes effect at the end of the frame, with the object's children.
+    void destroy(SceneObject& object);
+    void destroy(Component& component);
+    void keepAcrossLoads(SceneObject& object);
+
+    SceneObject* findByName(std::string_view name) const;  // active objects only
+    SceneObject* findByPath(std::string_view path) const;  // "Canvas/Panel/Play"
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findFirst() const {  // first T on an active object, in creation order
+        for (auto& o : objects_) {
+            if (!o->activeInHierarchy() || o->destroyPending()) continue;
+            if (T* t = o->get<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findAll() const {
+        std::vector<T*> out;
+        for (auto& o : objects_) {
+            if (!o->activeInHierarchy() || o->destroyPending()) continue;
+            for (T* t : o->getAll<T>()) out.push_back(t);
+        }
+        return out;
+    }
+    size_t objectCount() const { return objects_.size(); }
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+
+    // --- scenes ---
+    SceneRegistry& scenes() { return scenes_; }
+    // Replaces the current scene at the end of this frame. False (and a log
+    // line) when the scene is not registered.
+    bool loadScene(std::string_view name);
+    bool loadScene(int buildIndex);
+    // Background load; null when the scene is not registered.
+    std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
+    std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
+    const std::string& sceneName() const { return sceneName_; }
+    int sceneIndex() const { return sceneIndex_; }
+    // Runs a builder with creation deferred: every behaviour it adds gets
+    // onCreate and onActivate after the builder returns, in creation order.
+    template <class F>
+    void buildDeferred(F&& build) {
+        ++deferDepth_;
+        build();
+        endDeferred();
+    }
+
+    // --- services ---
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    Prefs& prefs() { return *prefs_; }
+    AppServices& app() { return *app_; }
+    Backend& backend() { return *backend_; }
+    GuiPass& gui() { return gui_; }
+    const std::string& dataDir() const { return dataDir_; }
+    const std::string& assetsDir() const { return assetsDir_; }
+    std::string assetPath(std::string_view relative) const;
+
+    template <class T>
+    T& subsystem() {
+        for (auto& s : subsystems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        auto owned = std::make_unique<T>(*this);
+        T& ref = *owned;
+        addSubsystem(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* findSubsystem() const {
+        for (auto& s : subsystems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Class-wide state of the game (single instances, static flags) lives
+    // here, one per world, so every test world starts clean.
+    template <class T>
+    T& statics() {
+        auto& slot = statics_[std::type_index(typeid(T))];
+        if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        return *static_cast<T*>(slot.get());
+    }
+
+    // --- used by Behaviour and SceneObject ---
+    TimedCalls& timedCalls() { return timedCalls_; }
+    void startRoutine(Behaviour& owner, Routine routine);
+    void stopRoutines(const Behaviour& owner);
+    size_t routineCount() const { return routines_.size(); }
+    bool deferring() const { return deferDepth_ > 0; }
+    uint64_t allocateObjectId() { return nextObjectId_++; }
+    void registerBehaviour(Behaviour& b);
+    void activationChanged(SceneObject& object);
+    void forEachBehaviour(SceneObject& object, const std::function<void(Behaviour&)>& fn);
+
+private:
+    struct RunningRoutine {
+        Ref<Behaviour> owner;
+        std::unique_ptr<RoutineState> state;
+        Routine::Handle root;
+        bool finished = false;
+        bool stopRequested = false;
+    };
+    void finish(RunningRoutine& r);
+    void dropFinishedRoutines();
+
+    void startBehaviours();
+    void fixedSteps(int steps);
+    void updateBehaviours();
+    void lateUpdateBehaviours();
+    void resumeRoutines();
+    void drawFrame();
+    void endOfFrame();
+
+    void addSubsystem(std::unique_ptr<Subsystem> s);
+    void endDeferred();
+    void bringToLife(Behaviour& b);
+    void applyActivation(SceneObject& object);
+    SceneObject& cloneInto(const SceneObject& original, SceneObject* parent, CloneScope& scope);
+    void destroyNow(SceneObject& object);
+    void destroyComponentNow(Component& component);
+    void replaceScene(int index);
+    void advanceBackgroundLoad();
+    void compactBehaviours();
+
+    WorldConfig config_;
+    std::string dataDir_;
+    std::string assetsDir_;
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<AppServices> app_;
+    std::unique_ptr<Prefs> prefs_;
+    Time time_;
+    Input input_;
+    GuiPass gui_;
+    TimedCalls timedCalls_;
+    SceneRegistry scenes_;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<std::unique_ptr<SceneObject>> templates_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null once destroyed
+    std::vector<Behaviour*> pendingCreate_;
+    std::vector<SceneObject*> deferredActivation_;
+    RunningRoutine* runningRoutine_ = nullptr;
+    std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<std::unique_ptr<RunningRoutine>> routines_;
+    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
+
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+    int pendingScene_ = -1;
+    std::shared_ptr<SceneLoad> backgroundLoad_;
+    int deferDepth_ = 0;
+    uint64_t nextObjectId_ = 1;
+    bool behavioursRemoved_ = false;
+    bool backendClosed_ = false;
+    bool inFrame_ = false;
+};
+
+}  // namespace ember
