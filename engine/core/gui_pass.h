@@ -12,6 +12,8 @@ namespace ember {
 
 class Texture;
 
+enum class TextAlign { left, centre, right };
+
 struct GuiCommand {
     enum class Kind { rect, texture, text };
     Kind kind = Kind::rect;
@@ -20,21 +22,42 @@ struct GuiCommand {
     std::shared_ptr<const Texture> texture;
     std::string text;
     float textSize = 16.f;
+    Vec4 uv{0.f, 0.f, 1.f, 1.f};  // u0, v0, u1, v1 of the texture, v down
+    TextAlign align = TextAlign::left;
 };
 
 class GuiPass {
 public:
     void clear() { commands_.clear(); }
     void drawRect(const Vec4& rect, const Vec4& colour) {
-        commands_.push_back({GuiCommand::Kind::rect, rect, colour, nullptr, {}, 0.f});
+        GuiCommand c;
+        c.kind = GuiCommand::Kind::rect;
+        c.rect = rect;
+        c.colour = colour;
+        commands_.push_back(std::move(c));
     }
     void drawTexture(const Vec4& rect, std::shared_ptr<const Texture> texture,
-                     const Vec4& tint = Vec4(1.f)) {
-        commands_.push_back({GuiCommand::Kind::texture, rect, tint, std::move(texture), {}, 0.f});
+                     const Vec4& tint = Vec4(1.f), const Vec4& uv = Vec4(0.f, 0.f, 1.f, 1.f)) {
+        GuiCommand c;
+        c.kind = GuiCommand::Kind::texture;
+        c.rect = rect;
+        c.colour = tint;
+        c.texture = std::move(texture);
+        c.uv = uv;
+        commands_.push_back(std::move(c));
     }
-    void drawText(const Vec4& rect, std::string text, float size, const Vec4& colour = Vec4(1.f)) {
-        commands_.push_back({GuiCommand::Kind::text, rect, colour, nullptr, std::move(text), size});
+    void drawText(const Vec4& rect, std::string text, float size, const Vec4& colour = Vec4(1.f),
+                  TextAlign align = TextAlign::left) {
+        GuiCommand c;
+        c.kind = GuiCommand::Kind::text;
+        c.rect = rect;
+        c.colour = colour;
+        c.text = std::move(text);
+        c.textSize = size;
+        c.align = align;
+        commands_.push_back(std::move(c));
     }
+    void add(GuiCommand command) { commands_.push_back(std::move(command)); }
     const std::vector<GuiCommand>& commands() const { return commands_; }
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(Vec2 size) { screenSize_ = size; }

@@ -136,8 +136,10 @@ void World::lateUpdateBehaviours() {
 }
 
 void World::drawFrame() {
-    for (auto& s : subsystems_) s->render();
+    // The 2D queue starts empty; canvases add their widgets during render(),
+    // behaviours add theirs in onGui, and renderGui draws the whole queue.
     gui_.clear();
+    for (auto& s : subsystems_) s->render();
     const size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];

@@ -1,0 +1,82 @@
+#pragma once
+// A particle emitter. Particles leave the object's position along its
+// forward axis inside a spread cone, fall with a share of gravity, and, when
+// collision is on, die on touching a collider: the emitter's behaviours get
+// onParticleContact(hitObject) and the hit object's behaviours get
+// onParticleContact(emitterObject).
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace ember {
+
+struct Particle {
+    Vec3 position{0.f};
+    Vec3 velocity{0.f};
+    float age = 0.f;
+    float lifetime = 1.f;
+};
+
+struct EmitterSettings {
+    float rate = 10.f;          // particles per second while emitting
+    int burst = 0;              // particles released at once on play()
+    float lifetime = 2.f;       // seconds
+    float startSpeed = 5.f;     // along forward
+    float spreadAngle = 10.f;   // half-angle of the cone, degrees
+    float gravityFactor = 1.f;
+    float startSize = 0.2f;
+    float endSize = 0.2f;
+    Vec4 startColour{1.f};
+    Vec4 endColour{1.f, 1.f, 1.f, 0.f};
+    int maxParticles = 500;
+    bool looping = true;        // false: emits for `duration` then stops
+    float duration = 1.f;
+    bool playOnAwake = false;
+    bool collides = false;
+    uint32_t collisionMask = ~0u;  // layers the particles collide with
+    bool inheritVelocity = false;  // add the emitter's movement to new particles
+};
+
+class ParticleEmitter : public ComponentOf<ParticleEmitter> {
+public:
+    ParticleEmitter();
+    ParticleEmitter(const ParticleEmitter& other);
+    ~ParticleEmitter() override;
+
+    EmitterSettings settings;
+
+    void play();  // start emitting
+    void stop();  // stop emitting; live particles finish their lives
+    void clear(); // remove every live particle
+    bool isEmitting() const { return emitting_; }
+    bool isAlive() const { return emitting_ || !particles_.empty(); }
+    void emit(int count);  // a fixed count at once
+    size_t particleCount() const { return particles_.size(); }
+    const std::vector<Particle>& particles() const { return particles_; }
+    uint64_t contactCount() const { return contacts_; }
+
+    // Particles subsystem side.
+    void simulate(float dt);
+    float sizeAt(const Particle& p) const;
+    Vec4 colourAt(const Particle& p) const;
+
+protected:
+    void onAttach() override;
+    void onDetach() override;
+    void onActiveChanged(bool active) override;
+
+private:
+    friend class ParticleSystem;
+    void spawn(int count);
+    std::vector<Particle> particles_;
+    bool emitting_ = false;
+    float emitDebt_ = 0.f;
+    float playTime_ = 0.f;
+    uint32_t randomState_ = 0x9e3779b9u;
+    uint64_t contacts_ = 0;
+    Vec3 lastPosition_{0.f};
+};
+
+}  // namespace ember

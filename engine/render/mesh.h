@@ -1,0 +1,38 @@
+#pragma once
+// Triangle meshes and their procedural builders. Positions and normals in
+// the object's local frame; the renderer uploads a mesh once.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace ember {
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+class Mesh {
+public:
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    Vec3 boundsMin{0.f}, boundsMax{0.f};
+    void computeBounds();
+
+    static std::shared_ptr<Mesh> box(const Vec3& size = Vec3(1.f));
+    static std::shared_ptr<Mesh> sphere(float radius = 0.5f, int segments = 16);
+    static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 1.f, int segments = 16);
+    static std::shared_ptr<Mesh> cone(float radius = 0.5f, float height = 1.f, int segments = 16);
+    static std::shared_ptr<Mesh> capsule(float radius = 0.5f, float height = 2.f, int segments = 16);
+    static std::shared_ptr<Mesh> plane(float width = 10.f, float length = 10.f);
+    // Same grid convention as TerrainCollider: (0, 0) corner at the origin.
+    static std::shared_ptr<Mesh> terrain(int columns, int rows, float cellSize,
+                                         const std::vector<float>& heights);
+
+    mutable uint32_t gpuHandle = 0;  // renderer bookkeeping
+};
+
+}  // namespace ember

@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+
+namespace ember {
+
+enum class BlendMode { opaque, alpha, additive };
+
+struct Material {
+    Vec4 colour{1.f};
+    std::shared_ptr<const Texture> texture;
+    Vec3 emissive{0.f};
+    bool lit = true;
+    BlendMode blend = BlendMode::opaque;
+};
+
+// Draws a mesh at its object's transform.
+class MeshRenderer : public ComponentOf<MeshRenderer> {
+public:
+    std::shared_ptr<const Mesh> mesh;
+    Material material;
+    bool castsBlobShadow = false;  // a soft dark disc on the ground below
+    float blobShadowRadius = 2.f;
+};
+
+// The scene's sun: direction from the object's forward axis.
+class Light : public ComponentOf<Light> {
+public:
+    Vec3 colour{1.f, 0.97f, 0.9f};
+    float intensity = 1.f;
+    Vec3 ambient{0.35f, 0.38f, 0.45f};
+};
+
+}  // namespace ember

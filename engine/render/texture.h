@@ -1,0 +1,42 @@
+#pragma once
+// A texture: RGBA8 pixels kept on the CPU (so headless runs, decoders and
+// tests can make and read them) and uploaded by the renderer when first drawn
+// or after a change. Rows run top to bottom.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ember {
+
+class Texture {
+public:
+    Texture(int width, int height, std::vector<uint8_t> rgba);
+    static std::shared_ptr<Texture> solid(int width, int height, uint8_t r, uint8_t g, uint8_t b,
+                                          uint8_t a = 255);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Changing the pixels bumps the version so the renderer re-uploads.
+    void setPixels(std::vector<uint8_t> rgba);
+    uint64_t version() const { return version_; }
+
+    // Renderer bookkeeping (the GL name of the uploaded copy).
+    mutable uint32_t gpuHandle = 0;
+    mutable uint64_t gpuVersion = 0;
+
+private:
+    int width_;
+    int height_;
+    std::vector<uint8_t> pixels_;
+    uint64_t version_ = 1;
+};
+
+// A rectangle of a texture, in pixels of that texture.
+struct Sprite {
+    std::shared_ptr<const Texture> texture;
+    float x = 0.f, y = 0.f, width = 0.f, height = 0.f;
+    static std::shared_ptr<Sprite> whole(std::shared_ptr<const Texture> texture);
+};
+
+}  // namespace ember
