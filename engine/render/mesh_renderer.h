@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
+#include "engine/render/sky.h"
 #include "engine/render/texture.h"
 
 namespace ember {
