@@ -15,7 +15,9 @@ class Texture;
 enum class TextAlign { left, centre, right };
 
 struct GuiCommand {
-    enum class Kind { rect, texture, text };
+    // triangles: a textured or plain triangle list (a radial fill's wedge);
+    // rect then holds its bounds.
+    enum class Kind { rect, texture, text, triangles };
     Kind kind = Kind::rect;
     Vec4 rect{0.f};  // x, y, width, height
     Vec4 colour{1.f};
@@ -24,6 +26,10 @@ struct GuiCommand {
     float textSize = 16.f;
     Vec4 uv{0.f, 0.f, 1.f, 1.f};  // u0, v0, u1, v1 of the texture, v down
     TextAlign align = TextAlign::left;
+    // For triangles: three screen points per triangle and their texture
+    // coordinates (same layout as uv: v down); the texture may be null.
+    std::vector<Vec2> vertices;
+    std::vector<Vec2> texCoords;
 };
 
 class GuiPass {
@@ -55,6 +61,17 @@ public:
         c.text = std::move(text);
         c.textSize = size;
         c.align = align;
+        commands_.push_back(std::move(c));
+    }
+    void drawTriangles(const Vec4& bounds, std::vector<Vec2> vertices, std::vector<Vec2> texCoords,
+                       std::shared_ptr<const Texture> texture, const Vec4& colour = Vec4(1.f)) {
+        GuiCommand c;
+        c.kind = GuiCommand::Kind::triangles;
+        c.rect = bounds;
+        c.colour = colour;
+        c.texture = std::move(texture);
+        c.vertices = std::move(vertices);
+        c.texCoords = std::move(texCoords);
         commands_.push_back(std::move(c));
     }
     void add(GuiCommand command) { commands_.push_back(std::move(command)); }
