@@ -1,0 +1,26 @@
+#pragma once
+// The command line of emberpatrol.
+#include <optional>
+#include <string>
+
+namespace ember {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;
+    std::string scene = "PlayScene";
+    int mission = 0;  // 0: keep the stored selection
+    int level = 0;
+    enum class Autopilot { off, fly, crash } autopilot = Autopilot::off;
+    double quitAfter = 0.0;  // 0: run until closed
+    std::string screenshot;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool help = false;
+};
+
+// Null with `error` set when the arguments are wrong.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+const char* usage();
+
+}  // namespace ember

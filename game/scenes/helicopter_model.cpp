@@ -1,0 +1,158 @@
+#include "game/scenes/helicopter_model.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace ember {
+namespace {
+
+using nlohmann::json;
+
+Vec4 colour(const json& j, Vec4 fallback) {
+    if (!j.is_array() || j.size() < 3) return fallback;
+    Vec4 c = fallback;
+    for (size_t i = 0; i < 4 && i < j.size(); ++i)
+        if (j[i].is_number()) c[int(i)] = j[i].get<float>();
+    return c;
+}
+
+SceneObject& part(World& world, SceneObject& parent, const char* name, std::shared_ptr<Mesh> mesh,
+                  Vec3 at, Vec3 scale, Vec4 tint) {
+    SceneObject& o = world.create(name, &parent);
+    o.setLocalPosition(at);
+    o.setLocalScale(scale);
+    auto& r = o.add<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.material.colour = tint;
+    return o;
+}
+
+SceneObject& crashEffect(World& world, SceneObject& parent, const char* name, Vec4 start, Vec4 end,
+                         float size, float speed) {
+    SceneObject& o = world.create(name, &parent);
+    o.setLocalEulerAngles({-90.f, 0.f, 0.f});  // emit upwards
+    auto& e = o.add<ParticleEmitter>();
+    e.settings.rate = 60.f;
+    e.settings.lifetime = 1.6f;
+    e.settings.startSpeed = speed;
+    e.settings.spreadAngle = 35.f;
+    e.settings.gravityFactor = -0.15f;
+    e.settings.startSize = size;
+    e.settings.endSize = size * 2.5f;
+    e.settings.startColour = start;
+    e.settings.endColour = end;
+    e.settings.maxParticles = 200;
+    e.settings.playOnAwake = true;
+    o.setActive(false);
+    return o;
+}
+
+}  // namespace
+
+SkinCatalogue loadSkins(const std::string& path) {
+    SkinCatalogue c;
+    try {
+        std::ifstream in(path);
+        if (!in) throw std::runtime_error("missing");
+        const json doc = json::parse(in);
+        for (const json& s : doc.at("skins")) {
+            SkinLook look;
+            look.name = s.value("name", look.name);
+            look.body = colour(s.value("body", json()), look.body);
+            look.stripe = colour(s.value("stripe", json()), look.stripe);
+            look.glass = colour(s.value("glass", json()), look.glass);
+            look.stripedTail = s.value("tail", "stripe") == "stripe";
+            c.skins.push_back(look);
+        }
+        const json f = doc.value("flight", json::object());
+        c.flight.mass = f.value("mass", c.flight.mass);
+        c.flight.linearDrag = f.value("linearDrag", c.flight.linearDrag);
+        c.flight.angularDrag = f.value("angularDrag", c.flight.angularDrag);
+        if (f.contains("bodySize") && f["bodySize"].is_array() && f["bodySize"].size() == 3)
+            c.flight.bodySize = {f["bodySize"][0].get<float>(), f["bodySize"][1].get<float>(),
+                                 f["bodySize"][2].get<float>()};
+        c.flight.hoseRate = f.value("hoseRate", c.flight.hoseRate);
+        c.flight.hoseSpeed = f.value("hoseSpeed", c.flight.hoseSpeed);
+        c.flight.hoseSpread = f.value("hoseSpread", c.flight.hoseSpread);
+    } catch (const std::exception& e) {
+        logError("skins: '", path, "' cannot be read (", e.what(), "); using the built-in skins");
+        c.skins.clear();
+    }
+    while (c.skins.size() < 3) c.skins.push_back(SkinLook{});
+    c.skins.resize(3);
+    return c;
+}
+
+HelicopterModel buildHelicopterModel(World& world, SceneObject& root, const SkinLook& look,
+                                     const FlightSetup& flight) {
+    static const auto sphere = Mesh::sphere(0.5f, 18);
+    static const auto box = Mesh::box(Vec3(1.f));
+    static const auto cylinder = Mesh::cylinder(0.5f, 1.f, 12);
+    static const auto cone = Mesh::cone(0.5f, 1.f, 12);
+    const Vec3 s = flight.bodySize;
+    const Vec4 dark(0.12f, 0.12f, 0.13f, 1.f);
+    HelicopterModel m;
+    m.root = &root;
+
+    SceneObject& body = world.create("Model", &root);
+    part(world, body, "Fuselage", sphere, {0.f, 0.f, 0.3f}, {s.x, s.y, s.z * 0.62f}, look.body);
+    part(world, body, "Stripe", sphere, {0.f, -0.05f, 0.3f}, {s.x * 1.02f, s.y * 0.3f, s.z * 0.6f},
+         look.stripe);
+    part(world, body, "Cabin", sphere, {0.f, 0.25f, 1.3f}, {s.x * 0.8f, s.y * 0.65f, s.z * 0.3f},
+         look.glass)
+        .get<MeshRenderer>()
+        ->material.emissive = Vec3(0.05f, 0.08f, 0.1f);
+    part(world, body, "TailBoom", box, {0.f, 0.25f, -s.z * 0.55f}, {0.35f, 0.4f, s.z * 0.7f},
+         look.stripedTail ? look.stripe : look.body);
+    part(world, body, "Fin", box, {0.f, 0.85f, -s.z * 0.88f}, {0.12f, 1.3f, 0.8f}, look.body);
+    for (float side : {-1.f, 1.f}) {
+        part(world, body, "Skid", cylinder, {side * s.x * 0.45f, -s.y * 0.62f, 0.3f},
+             {0.12f, s.z * 0.7f, 0.12f}, dark)
+            .setLocalEulerAngles({90.f, 0.f, 0.f});
+        part(world, body, "Strut", box, {side * s.x * 0.4f, -s.y * 0.45f, 0.8f}, {0.08f, 0.4f, 0.08f},
+             dark);
+        part(world, body, "Strut", box, {side * s.x * 0.4f, -s.y * 0.45f, -0.3f}, {0.08f, 0.4f, 0.08f},
+             dark);
+    }
+    part(world, body, "Mast", cylinder, {0.f, s.y * 0.55f, 0.3f}, {0.25f, 0.5f, 0.25f}, dark);
+
+    // The rotors spin about their local y (main) and x (tail).
+    m.mainRotor = &world.create("MainRotor", &root);
+    m.mainRotor->setLocalPosition({0.f, s.y * 0.8f, 0.3f});
+    part(world, *m.mainRotor, "Blade", box, Vec3(0.f), {0.3f, 0.05f, s.z * 1.7f}, dark);
+    part(world, *m.mainRotor, "Blade", box, Vec3(0.f), {s.z * 1.7f, 0.05f, 0.3f}, dark);
+    m.tailRotor = &world.create("TailRotor", &root);
+    m.tailRotor->setLocalPosition({0.22f, 0.9f, -s.z * 0.9f});
+    part(world, *m.tailRotor, "Blade", box, Vec3(0.f), {0.04f, 1.4f, 0.15f}, dark);
+    part(world, *m.tailRotor, "Blade", box, Vec3(0.f), {0.04f, 0.15f, 1.4f}, dark);
+
+    m.nozzle = &world.create("HoseNozzle", &root);
+    m.nozzle->setLocalPosition({0.f, -s.y * 0.55f, 1.4f});
+    // Ahead and down: the pilot sprays while closing in on the fire.
+    m.nozzle->setLocalEulerAngles({35.f, 0.f, 0.f});
+    part(world, *m.nozzle, "Pipe", cylinder, Vec3(0.f), {0.18f, 0.6f, 0.18f}, dark)
+        .setLocalEulerAngles({90.f, 0.f, 0.f});
+
+    m.arrow = &world.create("DirectionArrow", &root);
+    m.arrow->setLocalPosition({0.f, s.y * 1.6f, 1.f});
+    SceneObject& shaft = part(world, *m.arrow, "Shaft", box, {0.f, 0.f, 0.2f}, {0.25f, 0.12f, 1.2f},
+                              {0.2f, 0.95f, 0.3f, 1.f});
+    shaft.get<MeshRenderer>()->material.emissive = Vec3(0.1f, 0.5f, 0.15f);
+    SceneObject& head = part(world, *m.arrow, "Head", cone, {0.f, 0.f, 1.05f}, {0.7f, 0.7f, 0.3f},
+                             {0.2f, 0.95f, 0.3f, 1.f});
+    head.setLocalEulerAngles({90.f, 0.f, 0.f});
+    head.get<MeshRenderer>()->material.emissive = Vec3(0.1f, 0.5f, 0.15f);
+
+    m.fireEffect = &crashEffect(world, root, "CrashFire", {1.f, 0.75f, 0.2f, 1.f}, {0.8f, 0.1f, 0.f, 0.f},
+                                0.9f, 3.f);
+    m.destroyEffect = &crashEffect(world, root, "CrashSmoke", {0.25f, 0.24f, 0.23f, 0.9f},
+                                   {0.4f, 0.4f, 0.4f, 0.f}, 1.5f, 2.f);
+    return m;
+}
+
+}  // namespace ember

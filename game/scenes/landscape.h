@@ -1,0 +1,29 @@
+#pragma once
+// Builds the play scene's landscape: terrain (the crash surface), lake,
+// helipad, forest, a small town and the sun. Fire sites and hurdles are
+// placed by the level set-ups on the same ground.
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "game/scenes/terrain_shape.h"
+#include "game/scenes/world_settings.h"
+
+namespace ember {
+
+class SceneObject;
+class World;
+struct LevelLayout;
+
+struct Landscape {
+    std::shared_ptr<TerrainShape> shape;
+    SceneObject* terrain = nullptr;
+    SceneObject* helipad = nullptr;
+    Vec3 helipadTop{0.f};  // where the helicopter's skids rest
+};
+
+// `keepClear` are ground points (x, z) the forest and town stay away from.
+Landscape buildLandscape(World& world, const WorldSettings& settings,
+                         const std::vector<Vec2>& keepClear);
+
+}  // namespace ember
