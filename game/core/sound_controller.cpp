@@ -1,0 +1,68 @@
+#include "game/core/sound_controller.h"
+
+#include "engine/core/world.h"
+#include "game/core/constants.h"
+#include "game/core/game_controller.h"
+
+namespace ember {
+
+SoundController::SoundController() {
+    expose("PlayMainMenuMusic", &SoundController::PlayMainMenuMusic);
+    expose("StopMusic", &SoundController::StopMusic);
+    expose("PlayButtonClick", &SoundController::PlayButtonClick);
+    expose("LevelClearSound", &SoundController::LevelClearSound);
+    expose("LevelFailedSound", &SoundController::LevelFailedSound);
+}
+
+void SoundController::onCreate() {
+    auto& statics = world().statics<Statics>();
+    if (statics.isCreated) {
+        world().destroy(object());
+        return;
+    }
+    statics.isCreated = true;
+    world().keepAcrossLoads(object());
+    GameController::Instance(world()).soundController = this;
+    fillMissingClips();
+}
+
+void SoundController::onStart() {
+    PlayMainMenuMusic();
+}
+
+AudioSource* SoundController::source(size_t index) const {
+    return audio[index].get();
+}
+
+void SoundController::PlayMainMenuMusic() {
+    if (!Constants::isMusicOn(prefs())) return;
+    if (AudioSource* music = source(0)) {
+        music->clip = mainMenuBg;
+        music->play();
+    }
+}
+
+void SoundController::StopMusic() {
+    if (AudioSource* music = source(0)) music->stop();
+}
+
+void SoundController::PlayButtonClick() {
+    if (!Constants::isSoundOn(prefs())) return;
+    if (AudioSource* s = source(0)) s->playOneShot(buttonClickClip);
+}
+
+void SoundController::LevelClearSound() {
+    if (!Constants::isMusicOn(prefs())) return;
+    if (AudioSource* s = source(1)) s->playOneShot(levelClearMusic);
+}
+
+void SoundController::LevelFailedSound() {
+    if (!Constants::isMusicOn(prefs())) return;
+    if (AudioSource* s = source(1)) s->playOneShot(levelFailedMusic);
+}
+
+void SoundController::fillMissingClips() {
+    // Filled from the synthesised clips once they are available.
+}
+
+}  // namespace ember

@@ -1,0 +1,217 @@
+#include "game/gameplay/helicopter_controller.h"
+
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+
+namespace ember {
+namespace {
+
+// How the engine force moves the rotors and the engine sound.
+constexpr float kMainRotorPerForce = 80.f;
+constexpr float kTailRotorPerForce = 40.f;
+constexpr float kPitchPerForce = 1.f / 40.f;
+constexpr float kMaxPitch = 1.2f;
+
+// Engine force per frame while a speed button is held.
+constexpr float kSpeedUpStep = 0.1f;
+constexpr float kSpeedDownStep = 0.12f;
+constexpr float kTiltSpeedUpStep = 0.5f;
+constexpr float kTiltSpeedDownStep = 0.2f;
+
+// Tilt mode: device acceleration bands (in g) and the per-frame pushes.
+constexpr float kTiltLateralThreshold = 0.3f;
+constexpr float kTiltForwardAbove = -0.2f;
+constexpr float kTiltBackBelow = -0.6f;
+constexpr float kTiltForwardPush = 0.2f;
+constexpr float kTiltLateralPush = 0.1f;
+
+float clampUnit(float v) {
+    return clamp(v, -1.f, 1.f);
+}
+
+}  // namespace
+
+HelicopterController::HelicopterController() {
+    expose("speedup_pointerdown", &HelicopterController::speedup_pointerdown);
+    expose("speedup_pointerup", &HelicopterController::speedup_pointerup);
+    expose("speeddown_pointerdown", &HelicopterController::speeddown_pointerdown);
+    expose("speeddown_pointerup", &HelicopterController::speeddown_pointerup);
+    expose("Forward_move_pointerdown", &HelicopterController::Forward_move_pointerdown);
+    expose("Forward_move_pointerdoUp", &HelicopterController::Forward_move_pointerdoUp);
+    expose("Backward_move_pointerdown", &HelicopterController::Backward_move_pointerdown);
+    expose("Backward_move_pointerdoUp", &HelicopterController::Backward_move_pointerdoUp);
+    expose("Right_move_pointerdown", &HelicopterController::Right_move_pointerdown);
+    expose("Right_move_pointerdoUp", &HelicopterController::Right_move_pointerdoUp);
+    expose("Left_move_pointerdown", &HelicopterController::Left_move_pointerdown);
+    expose("Left_move_pointerdoUp", &HelicopterController::Left_move_pointerdoUp);
+}
+
+void HelicopterController::setEngineForce(float v) {
+    if (auto* main = MainRotorController.get()) main->setRotarSpeed(v * kMainRotorPerForce);
+    if (auto* tail = SubRotorController.get()) tail->setRotarSpeed(v * kTailRotorPerForce);
+    if (auto* sound = HelicopterSound.get())
+        sound->setPitch(clamp(v * kPitchPerForce, 0.f, kMaxPitch));
+    _engineForce = v;
+}
+
+void HelicopterController::onUpdate() {
+    inputStep();
+}
+
+void HelicopterController::onFixedUpdate() {
+    LiftProcess();
+    MoveProcess();
+    TiltProcess();
+}
+
+void HelicopterController::onContactBegin(const Contact&) {
+    IsOnGround = true;
+}
+
+// Any ending contact counts, even while another one persists.
+void HelicopterController::onContactEnd(const Contact&) {
+    IsOnGround = false;
+}
+
+// ---------------------------------------------------------------------------
+// Input step
+// ---------------------------------------------------------------------------
+void HelicopterController::inputStep() {
+    switch (controlMode) {
+        case ControlMode::joystick:
+            joystickInput();
+            break;
+        case ControlMode::buttons:
+            buttonsInput();
+            break;
+        case ControlMode::tilt:
+            tiltInput();
+            break;
+    }
+    engineForceInput();
+}
+
+// Every change of the thumb offset adds frame time x the offset; a steady
+// thumb keeps hMove, a thumb at rest on an axis zeroes that axis.
+void HelicopterController::joystickInput() {
+    const float dt = time().frameTime();
+    auto stepAxis = [&](int axis, float& temp, float& max, bool rising) {
+        const float offset = joystickOffset()[axis];
+        const float d = dt * offset;
+        const bool moved = rising ? offset > max : offset < max;
+        if (moved) {
+            temp = rising ? -d : d;
+            hMove[axis] = clampUnit(hMove[axis] + d);
+            max = offset;
+        } else if (offset == 0.f) {
+            hMove[axis] = 0.f;
+        }
+    };
+    stepAxis(1, tempY, MaxY, true);
+    stepAxis(1, tempY, MaxY, false);
+    stepAxis(0, tempX, MaxX, true);
+    stepAxis(0, tempX, MaxX, false);
+}
+
+// Runs once per frame but moves by the physics step length, and an axis that
+// has moved once keeps stepping around zero: that is the game's feel.
+void HelicopterController::buttonsInput() {
+    const float f = time().stepLength();
+    decayTowardsRest(f);
+    if (Forward_move) {
+        if (IsOnGround) Forward_move = false;
+        tempY = f;
+    }
+    if (Backward_move) tempY = -f;
+    if (Right_move) tempX = f;
+    if (Left_move) tempX = -f;
+    applyIncrements();
+}
+
+void HelicopterController::tiltInput() {
+    const float f = time().stepLength();
+    const Vec3 a = input().acceleration();
+    decayTowardsRest(f);
+    if (Move_up) setEngineForce(EngineForce() + kTiltSpeedUpStep);
+    if (Move_Down) {
+        setEngineForce(EngineForce() - kTiltSpeedDownStep);
+        if (EngineForce() < 0.f) setEngineForce(0.f);
+    }
+    gyroX = kTiltLateralThreshold;
+    if (a.y > kTiltForwardAbove) tempY = kTiltForwardPush;
+    if (a.y < kTiltBackBelow) tempY = -gyroY;
+    if (a.x > gyroX) tempX = kTiltLateralPush;
+    if (a.x < -gyroX) tempX = -kTiltLateralPush;
+    applyIncrements();
+}
+
+void HelicopterController::engineForceInput() {
+    if (Move_up) setEngineForce(EngineForce() + kSpeedUpStep);
+    if (Move_Down) {
+        setEngineForce(EngineForce() - kSpeedDownStep);
+        if (EngineForce() < 0.f) setEngineForce(0.f);
+    }
+}
+
+// At exactly 0 the previous increment is kept.
+void HelicopterController::decayTowardsRest(float step) {
+    if (hMove.y > 0.f) {
+        tempY = -step;
+    } else if (hMove.y < 0.f) {
+        tempY = step;
+    }
+    if (hMove.x > 0.f) {
+        tempX = -step;
+    } else if (hMove.x < 0.f) {
+        tempX = step;
+    }
+}
+
+void HelicopterController::applyIncrements() {
+    hMove.x = clampUnit(hMove.x + tempX);
+    hMove.y = clampUnit(hMove.y + tempY);
+}
+
+Vec2 HelicopterController::joystickOffset() const {
+    // Wired to the scene's shared on-screen joystick.
+    return Vec2(0.f);
+}
+
+// ---------------------------------------------------------------------------
+// Physics processes
+// ---------------------------------------------------------------------------
+void HelicopterController::LiftProcess() {
+    RigidBody* body = HelicopterModel.get();
+    if (!body) return;
+    const float height = body->object().position().y;
+    const float k = clamp(height / EffectiveHeight, 0.f, 1.f);
+    const float lift = blend(0.f, EngineForce(), 1.f - k);
+    body->addRelativeForce(kUp * (lift * body->mass()), ForceMode::force);
+}
+
+void HelicopterController::MoveProcess() {
+    RigidBody* body = HelicopterModel.get();
+    if (!body) return;
+    const float turn = blend(hMove.x, hMove.x * (turnTiltForcePercent - std::fabs(hMove.y)),
+                             std::max(0.f, hMove.y));
+    hTurn = blend(hTurn, TurnForce * turn, time().stepLength() * TurnForce);
+    body->addRelativeTorque(Vec3(0.f, hTurn * body->mass(), 0.f), ForceMode::force);
+    body->addRelativeForce(kForward * std::max(0.f, hMove.y * ForwardForce * body->mass()),
+                           ForceMode::force);
+}
+
+void HelicopterController::TiltProcess() {
+    RigidBody* body = HelicopterModel.get();
+    if (!body) return;
+    const float elapsed = time().frameTime();
+    hTilt.x = blend(hTilt.x, hMove.x * TurnTiltForce, elapsed);
+    hTilt.y = blend(hTilt.y, hMove.y * ForwardTiltForce, elapsed);
+    SceneObject& model = body->object();
+    const float yaw = model.localEulerAngles().y;
+    model.setLocalEulerAngles(Vec3(hTilt.y, yaw, -hTilt.x));
+}
+
+}  // namespace ember
