@@ -9,7 +9,7 @@
 namespace ember {
 
 class AudioClip {
-public:
+  public:
     AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
     // Null (with a log line) when the file is missing or not a PCM WAV.
     static std::shared_ptr<AudioClip> loadWav(const std::string& path);
@@ -23,9 +23,11 @@ public:
     const std::vector<int16_t>& samples() const { return samples_; }
     float length() const;  // seconds
 
-    mutable uint32_t alBuffer = 0;  // the audio subsystem's uploaded copy
+    // Unused: each audio subsystem keeps its own uploaded copies, because a
+    // clip outlives the device of any one world.
+    mutable uint32_t alBuffer = 0;
 
-private:
+  private:
     std::string name_;
     int sampleRate_;
     int channels_;
