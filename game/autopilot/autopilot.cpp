@@ -1,0 +1,167 @@
+#include "game/autopilot/autopilot.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "game/gameplay/heli_controller.h"
+#include "game/gameplay/helicopter_controller.h"
+
+namespace ember {
+namespace {
+
+constexpr float kGravity = 9.81f;
+
+float headingOf(Vec3 v) { return glm::degrees(std::atan2(v.x, v.z)); }
+
+// Highest point of a trigger volume, from its box.
+float volumeTop(const SceneObject& o) {
+    const auto* box = o.get<BoxCollider>();
+    if (!box) return o.position().y;
+    return o.position().y + 0.5f * box->size().y * o.lossyScale().y + 1.f;
+}
+
+}  // namespace
+
+void Autopilot::onStart() { logInfo("autopilot: engaged (", mode == Mode::fly ? "fly" : "crash", ")"); }
+
+bool Autopilot::findHelicopter() {
+    if (flight_ && crash_ && crash_->target) return true;
+    SceneObject* heli = world().findWithTag("Heli");
+    if (!heli) return false;
+    heli_ = Ref<SceneObject>(heli);
+    flight_ = Ref<HelicopterController>(heli->get<HelicopterController>());
+    crash_ = Ref<HeliController>(heli->get<HeliController>());
+    if (!flight_ || !crash_ || !crash_->target) return false;
+    planRoute();
+    return true;
+}
+
+void Autopilot::planRoute() {
+    SceneObject& site = *crash_->target;
+    sitePoint_ = site.position();
+    siteTop_ = sitePoint_.y;
+    if (const auto* box = site.get<BoxCollider>())
+        siteTop_ = sitePoint_.y + box->center().y + 0.5f * box->size().y;
+    float highest = 0.f;
+    for (SceneObject* h : world().findAllWithTag("HurdleHeli")) highest = std::max(highest, volumeTop(*h));
+    cruiseHeight_ = std::max({minCruiseHeight, highest + hurdleClearance, siteTop_ + sprayHeight});
+    logInfo("autopilot: site at (", sitePoint_.x, ", ", sitePoint_.z, "), cruising at ", cruiseHeight_, " m");
+}
+
+void Autopilot::onUpdate() {
+    const float dt = time().frameTime();
+    if (dt <= 0.f) {
+        // Paused: the only thing a player can do is dismiss the tutorial.
+        if (tutorialOk && tutorialOk->isActiveAndEnabled()) {
+            tutorialOk->pointerDown(901);
+            tutorialOk->pointerUp(901, true);
+        }
+        return;
+    }
+    phaseTime_ += dt;
+    if (tutorialOk && tutorialOk->isActiveAndEnabled()) {
+        tutorialOk->pointerDown(901);
+        tutorialOk->pointerUp(901, true);
+    }
+    if (!findHelicopter()) return;
+    const Vec3 p = heli_->position();
+    if (hasLast_) velocity_ = blend(velocity_, (p - lastPosition_) / dt, 0.3f);
+    lastPosition_ = p;
+    hasLast_ = true;
+
+    if (!speedUp.button || !speedUp.button->isActiveAndEnabled()) return;  // controls not shown yet
+    if (phase_ == Phase::waiting) {
+        phase_ = Phase::climbing;
+        phaseTime_ = 0.f;
+    }
+    const Vec3 toSite = sitePoint_ - p;
+    const float flat = glm::length(Vec2(toSite.x, toSite.z));
+
+    if (mode == Mode::crash) {
+        // Up, a little way off the pad, and down onto the hillside.
+        const bool up = phaseTime_ < 6.f;
+        holdHeight(up ? 14.f : -5.f);
+        forward.hold(phaseTime_ > 2.f && phaseTime_ < 5.f && !forward.held() ? true
+                     : phaseTime_ >= 5.f                                    ? false
+                                                                            : forward.held());
+        return;
+    }
+
+    switch (phase_) {
+        case Phase::climbing:
+            holdHeight(cruiseHeight_);
+            steerTowards(sitePoint_, false, 0.f);
+            if (p.y > cruiseHeight_ - 6.f) phase_ = Phase::cruising;
+            break;
+        case Phase::cruising:
+            holdHeight(cruiseHeight_);
+            steerTowards(sitePoint_, true, 45.f);
+            if (flat < 45.f) phase_ = Phase::approaching;
+            break;
+        case Phase::approaching:
+        case Phase::spraying: {
+            holdHeight(siteTop_ + sprayHeight);
+            const float splash = predictedSplashDistance();
+            // Keep the splash point on the site: close in or back off.
+            const float error = flat - splash;
+            steerTowards(sitePoint_, error > 2.f, 0.f);
+            const float speed = glm::length(Vec2(velocity_.x, velocity_.z));
+            backward.hold(error < -3.f || (error < 6.f && speed > 4.f));
+            const bool inRange = std::fabs(error) < 9.f && p.y < siteTop_ + sprayHeight + 8.f;
+            fire.hold(inRange);
+            phase_ = inRange ? Phase::spraying : Phase::approaching;
+            break;
+        }
+        default:
+            releaseAll();
+            break;
+    }
+}
+
+// Where water leaving the nozzle now lands, as a distance ahead on the
+// ground plane at roof height: the pilot's rule of thumb, worked out.
+float Autopilot::predictedSplashDistance() const {
+    const SceneObject* nozzle = heli_->find("HoseNozzle");
+    const Vec3 dir = nozzle ? nozzle->forward() : heli_->forward();
+    const float speed = 24.f;
+    const float drop = std::max(0.5f, heli_->position().y - (siteTop_ - 2.f));
+    const float vy = dir.y * speed;  // negative: downwards
+    const float t = (vy + std::sqrt(vy * vy + 2.f * kGravity * drop)) / kGravity;
+    return glm::length(Vec2(dir.x, dir.z)) * speed * t;
+}
+
+void Autopilot::holdHeight(float height) {
+    const float h = heli_->position().y;
+    const float k = clamp(h / flight_->EffectiveHeight, 0.f, 0.95f);
+    const float wantedAccel = clamp(1.2f * (height - h) - 2.2f * velocity_.y, -6.f, 6.f);
+    const float cosTilt = std::max(0.5f, heli_->up().y);
+    const float wanted = std::max(0.f, (kGravity + wantedAccel) / ((1.f - k) * cosTilt));
+    const float engine = flight_->EngineForce();
+    speedUp.hold(engine < wanted - 0.1f);
+    speedDown.hold(engine > wanted + 0.15f);
+}
+
+void Autopilot::steerTowards(Vec3 point, bool allowForward, float slowRadius) {
+    const Vec3 p = heli_->position();
+    const Vec3 to = point - p;
+    const float bearing = wrapAngle(headingOf(to) - headingOf(heli_->forward()));
+    const float yawRate = 0.f;
+    const float lead = bearing - yawRate;
+    right.hold(lead > headingTolerance);
+    left.hold(lead < -headingTolerance);
+    const float flat = glm::length(Vec2(to.x, to.z));
+    const float speed = glm::length(Vec2(velocity_.x, velocity_.z));
+    const float cruiseSpeed = slowRadius > 0.f && flat < slowRadius * 2.f ? 8.f : 16.f;
+    forward.hold(allowForward && std::fabs(bearing) < 25.f && speed < cruiseSpeed);
+    if (!allowForward) backward.hold(false);
+}
+
+void Autopilot::releaseAll() {
+    for (HeldButton* b : {&speedUp, &speedDown, &forward, &backward, &left, &right, &fire}) b->hold(false);
+}
+
+void Autopilot::onDeactivate() { releaseAll(); }
+
+}  // namespace ember
