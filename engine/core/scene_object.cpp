@@ -137,7 +137,8 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     added.onAttach();
     if (auto* b = dynamic_cast<Behaviour*>(&added)) {
         world_->registerBehaviour(*b);
-    } else if (!world_->deferring()) {
+    } else {
+        // While a scene or a copy is being built this only notes the object.
         world_->activationChanged(*this);
     }
 }
