@@ -2,6 +2,7 @@
 // The one place through which the game shows adverts (banner, interstitial,
 // rewarded video) and logs analytics events. Callers check Instance() first
 // and skip the call when there is none.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +83,7 @@ class AdsManager : public BehaviourOf<AdsManager>, private AdvertEvents {
     void onInterstitialClosed() override;
     void onRewardedVideoRewarded(const RewardRecord& reward) override;
 
+    bool isInstance() const;
     void createServices();
     void startAnalytics();
     void pruneHandlers();
