@@ -1,0 +1,76 @@
+#include "game/frontend/base_ui.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "game/core/game_controller.h"
+#include "game/gameplay/ui_controller.h"
+#include "game/services/ads_manager.h"
+
+namespace ember {
+namespace {
+
+// Real seconds, so the change also happens while the game is paused.
+constexpr double kSceneChangeDelay = 2.0;
+
+}  // namespace
+
+BaseUI::BaseUI() {
+    expose("Replay", &BaseUI::Replay);
+    expose("Home", &BaseUI::Home);
+    expose("Resume", &BaseUI::Resume);
+}
+
+int BaseUI::selectedLevel() const {
+    return GameController::Instance(world()).SelectedLevel;
+}
+
+void BaseUI::leaveLevel() {
+    time().setTimeScale(1.f);
+    if (AdsManager* ads = AdsManager::Instance(world())) {
+        ads->ShowInterstitial(false);
+        ads->ShowBanner();
+    }
+}
+
+void BaseUI::Replay() {
+    leaveLevel();
+    if (AdsManager* ads = AdsManager::Instance(world()))
+        ads->SetLevelEvent("Replay", selectedLevel());
+    startRoutine(LoadSceneAfterSomeSeconds());
+}
+
+void BaseUI::Home() {
+    leaveLevel();
+    if (AdsManager* ads = AdsManager::Instance(world())) {
+        const bool aborted = UIController::isPause(world());
+        ads->SetLevelEvent(aborted ? "AbortGameplay" : "Home", selectedLevel());
+    }
+    startRoutine(LoadMenuSceneAfterSomeSeconds());
+}
+
+void BaseUI::Resume() {
+    UIController::isPause(world()) = false;
+    if (AdsManager* ads = AdsManager::Instance(world())) ads->ShowBanner();
+    if (UIController* hud = world().findFirst<UIController>())
+        hud->object().sendMessage("ShowControls", false);
+    time().setTimeScale(1.f);
+    object().setActive(false);
+}
+
+Routine BaseUI::LoadSceneAfterSomeSeconds() {
+    if (loadingScreen) loadingScreen->setActive(true);
+    co_await WaitRealSeconds{kSceneChangeDelay};
+    world().loadScene(world().sceneIndex());
+}
+
+Routine BaseUI::LoadMenuSceneAfterSomeSeconds() {
+    return LoadNamedSceneAfterSomeSeconds("MainMenu");
+}
+
+Routine BaseUI::LoadNamedSceneAfterSomeSeconds(std::string scene) {
+    if (loadingScreen) loadingScreen->setActive(true);
+    co_await WaitRealSeconds{kSceneChangeDelay};
+    world().loadScene(scene);
+}
+
+}  // namespace ember

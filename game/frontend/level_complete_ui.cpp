@@ -1,0 +1,93 @@
+#include "game/frontend/level_complete_ui.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "engine/core/prefs.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/widget.h"
+#include "game/core/game_controller.h"
+#include "game/core/pref_keys.h"
+#include "game/core/unlock_string.h"
+#include "game/gameplay/scene_controller.h"
+#include "game/services/ads_manager.h"
+
+namespace ember {
+namespace {
+
+constexpr int kLevelBonusPerLevel = 500;
+constexpr int kLevelsPerMission = 10;
+
+// Whether the stored progress (what the mission selection offers) opens
+// this mission.
+bool missionUnlocked(const Prefs& prefs, int mission) {
+    const auto stored =
+        parseUnlockString(prefs.getString(PrefKeys::unlockedMissions, PrefKeys::defaultUnlock));
+    return stored && mission <= stored->mission;
+}
+
+}  // namespace
+
+LevelCompleteUi::LevelCompleteUi() {
+    expose("NextPressed", &LevelCompleteUi::NextPressed);
+}
+
+int LevelCompleteUi::timeBonusOf(float remainingTime) {
+    if (std::isnan(remainingTime)) return 0;
+    const float lo = std::numeric_limits<int16_t>::min();
+    const float hi = std::numeric_limits<int16_t>::max();
+    return int(std::nearbyint(std::clamp(remainingTime, lo, hi)));
+}
+
+void LevelCompleteUi::onStart() {
+    if (AdsManager* ads = AdsManager::Instance(world())) {
+        time().setTimeScale(1.f);
+        ads->SetCanvas(maincanvas.get());
+        ads->ShowBanner();
+    }
+    GameController& progress = GameController::Instance(world());
+    progress.UnlockNextStage();
+
+    const int levelBonus = progress.SelectedLevel * kLevelBonusPerLevel;
+    if (bonus) bonus->text = std::to_string(levelBonus);
+    const SceneController* level = progress.sceneContoller.get();
+    const int secondsBonus = timeBonusOf(level ? level->remainingTime : 0.f);
+    if (timeBonus) timeBonus->text = std::to_string(secondsBonus);
+    prefs().setInt(PrefKeys::totalPoints, secondsBonus + levelBonus);
+
+    if (AdsManager* ads = AdsManager::Instance(world()))
+        ads->SetLevelEvent("Complete", progress.SelectedLevel);
+}
+
+void LevelCompleteUi::NextPressed() {
+    GameController& progress = GameController::Instance(world());
+    if (progress.SelectedLevel >= kLevelsPerMission) {
+        goToNextMission();
+    } else {
+        progress.SelectedLevel += 1;
+        Replay();
+    }
+    if (AdsManager* ads = AdsManager::Instance(world()))
+        ads->SetLevelEvent("Next", progress.SelectedLevel);
+}
+
+void LevelCompleteUi::goToNextMission() {
+    // A mission has no level past its tenth: go on with the next mission's
+    // first level when it is open, else let the player choose a mission.
+    GameController& progress = GameController::Instance(world());
+    const int nextMission = progress.SelectedMission + 1;
+    if (missionUnlocked(prefs(), nextMission)) {
+        progress.SelectedMission = nextMission;
+        progress.SelectedLevel = 1;
+        Replay();
+        return;
+    }
+    leaveLevel();
+    if (AdsManager* ads = AdsManager::Instance(world()))
+        ads->SetLevelEvent("Replay", progress.SelectedLevel);
+    startRoutine(LoadNamedSceneAfterSomeSeconds("MissionSelection"));
+}
+
+}  // namespace ember

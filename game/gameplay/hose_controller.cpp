@@ -1,0 +1,22 @@
+#include "game/gameplay/hose_controller.h"
+
+#include "engine/particles/particle_emitter.h"
+
+namespace ember {
+
+HoseController::HoseController() {
+    expose("emitOn", &HoseController::emitOn);
+    expose("emitOff", &HoseController::emitOff);
+}
+
+void HoseController::emitOn() {
+    for (auto& emitter : emiiters)
+        if (emitter && !emitter->isEmitting()) emitter->play();
+}
+
+void HoseController::emitOff() {
+    for (auto& emitter : emiiters)
+        if (emitter && emitter->isEmitting()) emitter->stop();
+}
+
+}  // namespace ember
