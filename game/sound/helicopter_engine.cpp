@@ -1,0 +1,66 @@
+// The engine loop: the rotor's blade-pass thump over a turbine whine and a
+// low rumble. Every periodic part fits a whole number of cycles into the
+// loop, and the noise parts are folded into it, so the loop has no seam.
+#include <cmath>
+#include <numbers>
+
+#include "game/sound/sound_recipes.h"
+
+namespace ember::recipes {
+namespace {
+
+using namespace synth;
+
+constexpr double kLoopSeconds = 2.0;
+constexpr double kBladePassHz = 5.0;  // two blades at 150 rpm
+constexpr double kThumpToneHz = 62.0;
+constexpr double kWhineHz = 1150.0;
+constexpr double kWhineWobbleHz = 0.5;
+constexpr double kWhineWobbleDepthHz = 4.0;
+constexpr double kTailRotorHz = 25.0;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+Samples foldedNoise(size_t loop, size_t fade, uint32_t seed, Biquad filter) {
+    Noise noise(seed);
+    Samples longer(loop + fade);
+    for (float& s : longer) s = filter.process(noise.next());
+    Samples folded = foldIntoLoop(longer, loop);
+    normalize(folded, 1.f);
+    return folded;
+}
+
+// A blade slapping the air: a quick rise and an exponential fall.
+double thumpEnvelope(double t) {
+    const double since = std::fmod(t * kBladePassHz, 1.0) / kBladePassHz;
+    return (1.0 - std::exp(-since / 0.006)) * std::exp(-since / 0.055);
+}
+
+}  // namespace
+
+Samples helicopterEngine(int rate) {
+    const size_t loop = frameCount(kLoopSeconds, rate);
+    const size_t fade = frameCount(0.25, rate);
+    const Samples thumpNoise = foldedNoise(loop, fade, 11u, Biquad::lowPass(rate, 260.f, 0.9f));
+    const Samples rumble = foldedNoise(loop, fade, 23u, Biquad::lowPass(rate, 140.f));
+    const Samples buzz = foldedNoise(loop, fade, 37u, Biquad::bandPass(rate, 1800.f, 0.8f));
+
+    Samples out(loop);
+    for (size_t i = 0; i < loop; ++i) {
+        const double t = double(i) / rate;
+        // One blade hits a little harder than the other.
+        const double blade = std::fmod(t * kBladePassHz, 2.0) < 1.0 ? 1.0 : 0.85;
+        const double thump = thumpEnvelope(t) * blade *
+                             (0.7 * thumpNoise[i] + 0.6 * std::sin(kTwoPi * kThumpToneHz * t));
+        // The wobble's phase integral returns to zero at the loop's end.
+        const double wobble = kWhineWobbleDepthHz / (kTwoPi * kWhineWobbleHz) *
+                              (1.0 - std::cos(kTwoPi * kWhineWobbleHz * t));
+        const double whinePhase = kTwoPi * (kWhineHz * t + wobble);
+        const double whine = 0.08 * std::sin(whinePhase) + 0.03 * std::sin(2.0 * whinePhase);
+        const double tail = 0.05 * buzz[i] * (0.5 + 0.5 * std::sin(kTwoPi * kTailRotorHz * t));
+        out[i] = float(thump + whine + tail + 0.22 * rumble[i]);
+    }
+    normalize(out, 0.8f);
+    return out;
+}
+
+}  // namespace ember::recipes
