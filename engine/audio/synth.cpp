@@ -16,6 +16,20 @@ float heldLevel(const Envelope& e, float t) {
     return e.sustain;
 }
 
+// The polynomial band-limited step correction around a jump at phase 0.
+float polyBlep(double t, double dt) {
+    if (dt <= 0.0) return 0.f;
+    if (t < dt) {
+        t /= dt;
+        return float(t + t - t * t - 1.0);
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return float(t * t + t + t + 1.0);
+    }
+    return 0.f;
+}
+
 }  // namespace
 
 float waveAt(Wave wave, double phase, float duty) {
@@ -37,7 +51,15 @@ Oscillator::Oscillator(Wave wave, int sampleRate, float duty, double phase)
     : wave_(wave), step_(1.0 / sampleRate), duty_(duty), phase_(phase) {}
 
 float Oscillator::next(float frequency) {
-    const float out = waveAt(wave_, phase_, duty_);
+    float out = waveAt(wave_, phase_, duty_);
+    // Rounding the jumps of saw and square keeps their upper harmonics from
+    // folding back below the Nyquist frequency as harsh, off-key tones.
+    const double dt = std::min(std::abs(frequency) * step_, 0.5);
+    if (wave_ == Wave::saw) out -= polyBlep(phase_, dt);
+    if (wave_ == Wave::square) {
+        const double fall = phase_ + 1.0 - duty_;
+        out += polyBlep(phase_, dt) - polyBlep(fall - std::floor(fall), dt);
+    }
     phase_ += frequency * step_;
     phase_ -= std::floor(phase_);
     return out;

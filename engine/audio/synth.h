@@ -22,6 +22,7 @@ enum class Wave { sine, saw, square, triangle };
 float waveAt(Wave wave, double phase, float duty = 0.5f);
 
 // Phase-accumulating: the frequency may change every sample without clicks.
+// Saw and square are band-limited (polyBLEP); waveAt gives the bare shapes.
 class Oscillator {
   public:
     Oscillator(Wave wave, int sampleRate, float duty = 0.5f, double phase = 0.0);
