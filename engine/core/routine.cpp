@@ -18,6 +18,7 @@ thread_local Clock clockNow;
 RoutineState& stateOf(std::coroutine_handle<Routine::promise_type> h) {
     RoutineState& s = *h.promise().state;
     s.current = h;
+    s.frame = clockNow.frame;
     return s;
 }
 
@@ -30,7 +31,7 @@ void setRoutineClock(double gameTime, double realTime, unsigned long long frame)
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
-    if (p.continuation) {
+    if (p.continuation && !(p.state && p.state->failed)) {
         p.state->current = p.continuation;
         return p.continuation;
     }
@@ -39,6 +40,7 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
 }
 
 void Routine::promise_type::unhandled_exception() {
+    if (state) state->failed = true;
     try {
         throw;
     } catch (const std::exception& e) {
@@ -75,7 +77,6 @@ void WaitRealSeconds::await_suspend(std::coroutine_handle<Routine::promise_type>
 void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
     RoutineState& s = stateOf(h);
     s.wait = RoutineState::Wait::frame;
-    s.frame = clockNow.frame;
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) {

@@ -25,10 +25,13 @@ struct RoutineState {
     std::coroutine_handle<> current;
     Wait wait = Wait::none;
     double until = 0.0;
+    // The frame the wait began in: no wait ends in the frame it began in.
     unsigned long long frame = 0;
     std::function<bool()> condition;
     std::shared_ptr<const bool> completion;
     bool done = false;
+    // An exception escaped a frame: the whole routine ends, callers too.
+    bool failed = false;
 };
 
 class Routine {

@@ -285,7 +285,7 @@ void World::destroyNow(SceneObject& object) {
                 b->destroyPending_ = true;
                 if (b->created_) b->onDestroy();
                 stopRoutines(*b);
-                timedCalls_.cancelAll(*b);
+                timedCalls_.dropAll(*b);
             }
             if (c->attached_) c->onDetach();
         }
@@ -312,7 +312,7 @@ void World::destroyComponentNow(Component& component) {
         }
         if (b->created_) b->onDestroy();
         stopRoutines(*b);
-        timedCalls_.cancelAll(*b);
+        timedCalls_.dropAll(*b);
         behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), b), behaviours_.end());
     } else if (component.lastActive_) {
         component.lastActive_ = false;
@@ -477,16 +477,27 @@ void World::startRoutine(Behaviour& owner, Routine routine) {
 
     // A routine runs up to its first wait at once.
     setRoutineClock(time_.gameTime(), time_.realTime(), time_.frameCount());
-    RunningRoutine* outer = std::exchange(runningRoutine_, r);
-    r->state->current.resume();
-    runningRoutine_ = outer;
-    if (r->state->done || r->stopRequested) finish(*r);
+    resume(*r);
+}
+
+size_t World::routineCount() const {
+    return size_t(std::count_if(routines_.begin(), routines_.end(),
+                                [](const std::unique_ptr<RunningRoutine>& r) { return !r->finished; }));
+}
+
+void World::resume(RunningRoutine& r) {
+    r.onStack = true;
+    ++routinesOnStack_;
+    r.state->current.resume();
+    --routinesOnStack_;
+    r.onStack = false;
+    if (r.state->done || r.stopRequested) finish(r);
 }
 
 void World::stopRoutines(const Behaviour& owner) {
     for (auto& r : routines_) {
         if (r->finished || r->owner.get() != &owner) continue;
-        if (r.get() == runningRoutine_) {
+        if (r->onStack) {
             r->stopRequested = true;  // it is on the stack; end it when it yields
         } else {
             finish(*r);
@@ -501,7 +512,7 @@ void World::finish(RunningRoutine& r) {
 }
 
 void World::dropFinishedRoutines() {
-    if (runningRoutine_) return;
+    if (routinesOnStack_ > 0) return;
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                    [](const std::unique_ptr<RunningRoutine>& r) { return r->finished; }),
                     routines_.end());
@@ -520,9 +531,10 @@ void World::resumeRoutines() {
         }
         RoutineState& s = *r->state;
         bool ready = false;
+        if (time_.frameCount() <= s.frame) continue;
         switch (s.wait) {
             case RoutineState::Wait::none: ready = true; break;
-            case RoutineState::Wait::frame: ready = time_.frameCount() > s.frame; break;
+            case RoutineState::Wait::frame: ready = true; break;
             case RoutineState::Wait::scaled: ready = time_.gameTime() + epsilon >= s.until; break;
             case RoutineState::Wait::real: ready = time_.realTime() + epsilon >= s.until; break;
             case RoutineState::Wait::until: ready = s.condition && s.condition(); break;
@@ -533,10 +545,7 @@ void World::resumeRoutines() {
         s.condition = nullptr;
         s.completion.reset();
         setRoutineClock(time_.gameTime(), time_.realTime(), time_.frameCount());
-        runningRoutine_ = r;
-        s.current.resume();
-        runningRoutine_ = nullptr;
-        if (s.done || r->stopRequested) finish(*r);
+        resume(*r);
     }
     dropFinishedRoutines();
 }

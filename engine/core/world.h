@@ -145,7 +145,7 @@ public:
     TimedCalls& timedCalls() { return timedCalls_; }
     void startRoutine(Behaviour& owner, Routine routine);
     void stopRoutines(const Behaviour& owner);
-    size_t routineCount() const { return routines_.size(); }
+    size_t routineCount() const;  // routines still running
     bool deferring() const { return deferDepth_ > 0; }
     uint64_t allocateObjectId() { return nextObjectId_++; }
     void registerBehaviour(Behaviour& b);
@@ -159,7 +159,9 @@ private:
         Routine::Handle root;
         bool finished = false;
         bool stopRequested = false;
+        bool onStack = false;  // being resumed, perhaps below another routine
     };
+    void resume(RunningRoutine& r);
     void finish(RunningRoutine& r);
     void dropFinishedRoutines();
 
@@ -199,7 +201,7 @@ private:
     std::vector<Behaviour*> behaviours_;  // creation order; null once destroyed
     std::vector<Behaviour*> pendingCreate_;
     std::vector<SceneObject*> deferredActivation_;
-    RunningRoutine* runningRoutine_ = nullptr;
+    int routinesOnStack_ = 0;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
