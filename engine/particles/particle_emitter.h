@@ -19,37 +19,43 @@ struct Particle {
     float lifetime = 1.f;
 };
 
+// What a colliding particle does when it touches a collider.
+enum class ParticleHit { kill, bounce };
+
 struct EmitterSettings {
-    float rate = 10.f;          // particles per second while emitting
-    int burst = 0;              // particles released at once on play()
-    float lifetime = 2.f;       // seconds
-    float startSpeed = 5.f;     // along forward
-    float spreadAngle = 10.f;   // half-angle of the cone, degrees
+    float rate = 10.f;         // particles per second while emitting
+    int burst = 0;             // particles released at once on play()
+    float lifetime = 2.f;      // seconds
+    float startSpeed = 5.f;    // along forward
+    float spreadAngle = 10.f;  // half-angle of the cone, degrees
     float gravityFactor = 1.f;
     float startSize = 0.2f;
     float endSize = 0.2f;
     Vec4 startColour{1.f};
     Vec4 endColour{1.f, 1.f, 1.f, 0.f};
     int maxParticles = 500;
-    bool looping = true;        // false: emits for `duration` then stops
+    bool looping = true;  // false: emits for `duration` then stops
     float duration = 1.f;
     bool playOnAwake = false;
     bool collides = false;
     uint32_t collisionMask = ~0u;  // layers the particles collide with
+    ParticleHit onHit = ParticleHit::kill;
+    float bounce = 0.5f;           // share of the speed into the surface kept by a bounce
     bool inheritVelocity = false;  // add the emitter's movement to new particles
+    bool additive = false;         // drawn glowing (fire) rather than blended (smoke, water)
 };
 
 class ParticleEmitter : public ComponentOf<ParticleEmitter> {
-public:
+  public:
     ParticleEmitter();
     ParticleEmitter(const ParticleEmitter& other);
     ~ParticleEmitter() override;
 
     EmitterSettings settings;
 
-    void play();  // start emitting
-    void stop();  // stop emitting; live particles finish their lives
-    void clear(); // remove every live particle
+    void play();   // start emitting
+    void stop();   // stop emitting; live particles finish their lives
+    void clear();  // remove every live particle
     bool isEmitting() const { return emitting_; }
     bool isAlive() const { return emitting_ || !particles_.empty(); }
     void emit(int count);  // a fixed count at once
@@ -62,15 +68,22 @@ public:
     float sizeAt(const Particle& p) const;
     Vec4 colourAt(const Particle& p) const;
 
-protected:
+  protected:
     void onAttach() override;
     void onDetach() override;
     void onActiveChanged(bool active) override;
 
-private:
+  private:
     friend class ParticleSystem;
     void spawn(int count);
+    void setLive(bool live);  // the emitter became active (or stopped being so)
+    float random01();
+    Vec3 randomDirection();
     std::vector<Particle> particles_;
+    std::vector<Vec3> starts_;  // where each particle was at the start of the last step
+    Vec3 inheritedVelocity_{0.f};
+    bool live_ = false;
+    bool hasLastPosition_ = false;
     bool emitting_ = false;
     float emitDebt_ = 0.f;
     float playTime_ = 0.f;

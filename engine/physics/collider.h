@@ -10,7 +10,7 @@
 namespace ember {
 
 class Collider : public Component {
-public:
+  public:
     bool isTrigger() const { return trigger_; }
     void setTrigger(bool trigger);
     const Vec3& center() const { return center_; }
@@ -21,7 +21,7 @@ public:
     struct Impl;
     Impl* impl() const { return impl_.get(); }
 
-protected:
+  protected:
     Collider();
     Collider(const Collider& other);
     ~Collider() override;
@@ -30,51 +30,51 @@ protected:
     void onActiveChanged(bool active) override;
     void shapeChanged();
 
-private:
+  private:
     bool trigger_ = false;
     Vec3 center_{0.f};
     std::unique_ptr<Impl> impl_;
 };
 
 class BoxCollider : public ComponentOf<BoxCollider, Collider> {
-public:
+  public:
     Vec3 size() const { return size_; }
     void setSize(const Vec3& s);
 
-private:
+  private:
     Vec3 size_{1.f};
 };
 
 class SphereCollider : public ComponentOf<SphereCollider, Collider> {
-public:
+  public:
     float radius() const { return radius_; }
     void setRadius(float r);
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 
 // Axis 0 = x, 1 = y, 2 = z.
 class CapsuleCollider : public ComponentOf<CapsuleCollider, Collider> {
-public:
+  public:
     float radius() const { return radius_; }
     float height() const { return height_; }
     int axis() const { return axis_; }
     void setShape(float radius, float height, int axis = 1);
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2.f;
     int axis_ = 1;
 };
 
 class CylinderCollider : public ComponentOf<CylinderCollider, Collider> {
-public:
+  public:
     float radius() const { return radius_; }
     float height() const { return height_; }
     void setShape(float radius, float height);  // along local y
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 1.f;
 };
@@ -82,7 +82,7 @@ private:
 // A height grid: columns along x, rows along z, `cellSize` apart, heights in
 // world units; the object's position is the grid's (0, 0) corner at height 0.
 class TerrainCollider : public ComponentOf<TerrainCollider, Collider> {
-public:
+  public:
     void setHeights(int columns, int rows, float cellSize, std::vector<float> heights);
     int columns() const { return columns_; }
     int rows() const { return rows_; }
@@ -90,7 +90,7 @@ public:
     const std::vector<float>& heights() const { return heights_; }
     float heightAt(float localX, float localZ) const;  // bilinear
 
-private:
+  private:
     int columns_ = 0;
     int rows_ = 0;
     float cellSize_ = 1.f;
@@ -99,12 +99,12 @@ private:
 
 // Static triangle mesh (never on a moving body).
 class MeshCollider : public ComponentOf<MeshCollider, Collider> {
-public:
+  public:
     void setMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);
     const std::vector<Vec3>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
 
-private:
+  private:
     std::vector<Vec3> vertices_;
     std::vector<uint32_t> indices_;
 };

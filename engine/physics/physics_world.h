@@ -20,7 +20,7 @@ struct RaycastHit {
 };
 
 class PhysicsWorld : public Subsystem {
-public:
+  public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     int order() const override { return 100; }
@@ -39,7 +39,7 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

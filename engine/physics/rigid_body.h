@@ -16,7 +16,7 @@ namespace ember {
 enum class ForceMode { force, acceleration, impulse, velocityChange };
 
 class RigidBody : public ComponentOf<RigidBody> {
-public:
+  public:
     RigidBody();
     RigidBody(const RigidBody& other);
     ~RigidBody() override;
@@ -33,6 +33,7 @@ public:
     void setKinematic(bool on);
     // Locks rotation about world axes (true = frozen).
     void setFreezeRotation(bool x, bool y, bool z);
+    bool rotationFrozen(int axis) const { return axis >= 0 && axis < 3 && freeze_[axis]; }
 
     Vec3 velocity() const;
     void setVelocity(const Vec3& v);
@@ -52,12 +53,12 @@ public:
     struct Impl;
     Impl* impl() const { return impl_.get(); }
 
-protected:
+  protected:
     void onAttach() override;
     void onDetach() override;
     void onActiveChanged(bool active) override;
 
-private:
+  private:
     float mass_ = 1.f;
     float linearDrag_ = 0.f;
     float angularDrag_ = 0.05f;

@@ -1,0 +1,167 @@
+#include "engine/particles/particle_emitter.h"
+
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/particles/particle_system.h"
+#include "engine/physics/physics_world.h"
+
+namespace ember {
+namespace {
+
+constexpr Vec3 kDefaultGravity{0.f, -9.81f, 0.f};
+
+float safeNonNegative(float v) {
+    return std::isfinite(v) && v > 0.f ? v : 0.f;
+}
+
+}  // namespace
+
+ParticleEmitter::ParticleEmitter() = default;
+
+// A copy takes the settings; its particles and its clock start afresh.
+ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
+    : ComponentOf(other), settings(other.settings) {}
+
+ParticleEmitter::~ParticleEmitter() = default;
+
+void ParticleEmitter::onAttach() {
+    world().subsystem<ParticleSystem>().add(*this);
+    // Each emitter its own sequence, the same from run to run.
+    randomState_ ^= uint32_t(object().id() * 0x85ebca6bu) | 1u;
+    setLive(isActiveAndEnabled());
+}
+
+void ParticleEmitter::onDetach() {
+    if (auto* system = world().findSubsystem<ParticleSystem>()) system->remove(*this);
+}
+
+void ParticleEmitter::onActiveChanged(bool active) {
+    setLive(active);
+}
+
+void ParticleEmitter::setLive(bool live) {
+    if (live == live_) return;
+    live_ = live;
+    if (!live) {
+        stop();
+        clear();
+        return;
+    }
+    hasLastPosition_ = false;
+    if (settings.playOnAwake) play();
+}
+
+void ParticleEmitter::play() {
+    if (emitting_) return;
+    emitting_ = true;
+    playTime_ = 0.f;
+    emitDebt_ = 0.f;
+    if (settings.burst > 0) spawn(settings.burst);
+}
+
+void ParticleEmitter::stop() {
+    emitting_ = false;
+}
+
+void ParticleEmitter::clear() {
+    particles_.clear();
+    starts_.clear();
+}
+
+void ParticleEmitter::emit(int count) {
+    if (count > 0) spawn(count);
+}
+
+float ParticleEmitter::random01() {
+    uint32_t x = randomState_;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    randomState_ = x;
+    return float(x >> 8) * (1.f / 16777216.f);
+}
+
+// Uniform over the spherical cap around forward (+z) within the spread.
+Vec3 ParticleEmitter::randomDirection() {
+    const float spread = glm::radians(
+        clamp(std::isfinite(settings.spreadAngle) ? settings.spreadAngle : 0.f, 0.f, 180.f));
+    const float cosTheta = 1.f - random01() * (1.f - std::cos(spread));
+    const float sinTheta = std::sqrt(std::max(0.f, 1.f - cosTheta * cosTheta));
+    const float phi = 6.28318530718f * random01();
+    return Vec3(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta);
+}
+
+void ParticleEmitter::spawn(int count) {
+    const int cap = std::max(settings.maxParticles, 0);
+    count = std::min(count, cap - int(particles_.size()));
+    if (count <= 0) return;
+    // Storage for the whole budget at once: no allocation per particle.
+    particles_.reserve(size_t(cap));
+    starts_.reserve(size_t(cap));
+    const Vec3 origin = object().position();
+    const Quat rotation = object().rotation();
+    const float speed = std::isfinite(settings.startSpeed) ? settings.startSpeed : 0.f;
+    const float lifetime = safeNonNegative(settings.lifetime);
+    for (int i = 0; i < count; ++i) {
+        Particle p;
+        p.position = origin;
+        p.velocity = rotation * randomDirection() * speed + inheritedVelocity_;
+        p.lifetime = lifetime;
+        particles_.push_back(p);
+        starts_.push_back(origin);
+    }
+}
+
+void ParticleEmitter::simulate(float dt) {
+    if (!(dt > 0.f)) return;
+    const Vec3 here = object().position();
+    inheritedVelocity_ =
+        settings.inheritVelocity && hasLastPosition_ ? (here - lastPosition_) / dt : Vec3(0.f);
+    lastPosition_ = here;
+    hasLastPosition_ = true;
+
+    // Age first, keeping the order (the renderer and the tests see a stable list).
+    size_t kept = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) continue;
+        particles_[kept++] = p;
+    }
+    particles_.resize(kept);
+
+    if (emitting_) {
+        playTime_ += dt;
+        emitDebt_ += safeNonNegative(settings.rate) * dt;
+        if (!settings.looping && playTime_ >= settings.duration) emitting_ = false;
+        const int due = int(emitDebt_);
+        emitDebt_ -= float(due);
+        spawn(due);
+    }
+
+    const World* w = &world();
+    const auto* physics = w->findSubsystem<PhysicsWorld>();
+    const float factor = std::isfinite(settings.gravityFactor) ? settings.gravityFactor : 0.f;
+    const Vec3 fall = (physics ? physics->gravity() : kDefaultGravity) * factor * dt;
+    starts_.resize(particles_.size());
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        starts_[i] = p.position;
+        p.velocity += fall;
+        p.position += p.velocity * dt;
+    }
+}
+
+float ParticleEmitter::sizeAt(const Particle& p) const {
+    const float t = p.lifetime > 0.f ? p.age / p.lifetime : 1.f;
+    return blend(settings.startSize, settings.endSize, t);
+}
+
+Vec4 ParticleEmitter::colourAt(const Particle& p) const {
+    const float t = clamp01(p.lifetime > 0.f ? p.age / p.lifetime : 1.f);
+    return settings.startColour + (settings.endColour - settings.startColour) * t;
+}
+
+}  // namespace ember

@@ -1,0 +1,103 @@
+// Bullet shapes for the collider components, scaled by their object's scale.
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/physics_internal.h"
+
+namespace ember {
+namespace {
+
+float largest(float a, float b) {
+    return std::max(std::abs(a), std::abs(b));
+}
+
+std::unique_ptr<btCollisionShape> capsule(const CapsuleCollider& c, const Vec3& s) {
+    const int axis = c.axis();
+    const float radial = axis == 0   ? largest(s.y, s.z)
+                         : axis == 1 ? largest(s.x, s.z)
+                                     : largest(s.x, s.y);
+    const float radius = c.radius() * radial;
+    // The height is end to end, caps included; Bullet wants the straight part.
+    const float straight = std::max(0.f, c.height() * std::abs(s[axis]) - 2.f * radius);
+    if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
+    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
+    return std::make_unique<btCapsuleShape>(radius, straight);
+}
+
+std::unique_ptr<btCollisionShape> terrain(const TerrainCollider& t, const Vec3& s,
+                                          Collider::Impl& impl) {
+    impl.heights = t.heights();
+    const auto [lo, hi] = std::minmax_element(impl.heights.begin(), impl.heights.end());
+    const float minH = *lo, maxH = *hi;
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(
+        t.columns(), t.rows(), impl.heights.data(), minH, maxH, 1, false);
+    shape->setLocalScaling(
+        btVector3(t.cellSize() * std::abs(s.x), std::abs(s.y), t.cellSize() * std::abs(s.z)));
+    shape->buildAccelerator();
+    // Bullet centres the grid on its bounding box; our grid starts at the
+    // object's origin.
+    const Vec3 gridCentre(float(t.columns() - 1) * 0.5f * t.cellSize() * s.x,
+                          (minH + maxH) * 0.5f * s.y,
+                          float(t.rows() - 1) * 0.5f * t.cellSize() * s.z);
+    impl.local.setOrigin(impl.local.getOrigin() + toBt(gridCentre));
+    return shape;
+}
+
+std::unique_ptr<btCollisionShape> mesh(const MeshCollider& m, const Vec3& s, Collider::Impl& impl) {
+    impl.triangles = std::make_unique<btTriangleMesh>(true, false);
+    const auto& v = m.vertices();
+    const auto& idx = m.indices();
+    for (size_t i = 0; i + 2 < idx.size(); i += 3)
+        impl.triangles->addTriangle(toBt(v[idx[i]]), toBt(v[idx[i + 1]]), toBt(v[idx[i + 2]]),
+                                    false);
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(impl.triangles.get(), true);
+    shape->setLocalScaling(btVector3(std::abs(s.x), std::abs(s.y), std::abs(s.z)));
+    return shape;
+}
+
+}  // namespace
+
+bool buildColliderShape(Collider& c, const Vec3& scale) {
+    Collider::Impl& impl = *c.impl();
+    impl.shape.reset();
+    impl.triangles.reset();
+    impl.local.setIdentity();
+    impl.local.setOrigin(toBt(c.center() * scale));
+    const std::string& name = c.object().name();
+    if (!isFinite(scale) || scale.x == 0.f || scale.y == 0.f || scale.z == 0.f) {
+        logError("collider on '", name, "' has a zero scale; it does not collide");
+        return false;
+    }
+    if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
+        impl.shape = std::make_unique<btBoxShape>(toBt(glm::abs(box->size() * scale) * 0.5f));
+    } else if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
+        const float s = std::max(largest(scale.x, scale.y), std::abs(scale.z));
+        impl.shape = std::make_unique<btSphereShape>(sphere->radius() * s);
+    } else if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) {
+        impl.shape = capsule(*cap, scale);
+    } else if (auto* cyl = dynamic_cast<CylinderCollider*>(&c)) {
+        const float radial = largest(scale.x, scale.z);
+        impl.shape = std::make_unique<btCylinderShape>(
+            btVector3(cyl->radius() * radial, cyl->height() * 0.5f * std::abs(scale.y),
+                      cyl->radius() * radial));
+    } else if (auto* t = dynamic_cast<TerrainCollider*>(&c)) {
+        if (t->heights().empty()) {
+            logError("terrain collider on '", name, "' has no heights; it does not collide");
+            return false;
+        }
+        impl.shape = terrain(*t, scale, impl);
+    } else if (auto* m = dynamic_cast<MeshCollider*>(&c)) {
+        if (m->indices().empty()) {
+            logError("mesh collider on '", name, "' has no triangles; it does not collide");
+            return false;
+        }
+        impl.shape = mesh(*m, scale, impl);
+    }
+    return impl.shape != nullptr;
+}
+
+}  // namespace ember
