@@ -1,0 +1,43 @@
+#pragma once
+// The play scene's HUD canvas: time and meter, the flight controls (arrows,
+// joystick, engine and fire buttons), pause and control-layout buttons, and
+// the loading, tutorial, pause, control-layout, game-over and level-complete
+// panels. Laid out for a phone in landscape; readable at 1280x720.
+#include "engine/core/ref.h"
+
+namespace ember {
+
+class Button;
+class SceneObject;
+class Text;
+class World;
+
+struct HudParts {
+    SceneObject* canvas = nullptr;
+    Text* time = nullptr;
+    Text* meter = nullptr;
+    SceneObject* touchControls = nullptr;
+    Button *speedUp = nullptr, *speedDown = nullptr, *forward = nullptr, *backward = nullptr;
+    Button *left = nullptr, *right = nullptr, *fire = nullptr;
+    SceneObject* joystick = nullptr;
+    Button* pause = nullptr;
+    Button* controlLayout = nullptr;
+    SceneObject* loading = nullptr;
+    SceneObject* tutorialRoot = nullptr;
+    SceneObject *tut1 = nullptr, *tut2 = nullptr;
+    Button *tut1Ok = nullptr, *tut2Ok = nullptr;
+    SceneObject* controlPanel = nullptr;
+    Button *useButtons = nullptr, *useJoystick = nullptr, *useTilt = nullptr;
+
+    struct Panel {
+        SceneObject* root = nullptr;
+        SceneObject* loadingScreen = nullptr;
+        Button *resume = nullptr, *replay = nullptr, *home = nullptr, *next = nullptr;
+        Text *bonus = nullptr, *timeBonus = nullptr;
+    };
+    Panel pausePanel, gameOverPanel, completePanel;
+};
+
+HudParts buildHud(World& world);
+
+}  // namespace ember
