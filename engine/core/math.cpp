@@ -26,17 +26,19 @@ static float positiveDegrees(float radians) {
 Vec3 toEuler(const Quat& qIn) {
     const Quat q = glm::normalize(qIn);
     // R = Ry(yaw) * Rx(pitch) * Rz(roll); read the angles off the matrix.
-    const glm::mat3 m = glm::mat3_cast(q);
     // glm is column-major: m[col][row].
-    const float sinPitch = clamp(-m[2][1], -1.f, 1.f);
-    const float pitch = std::asin(sinPitch);
+    const glm::mat3 m = glm::mat3_cast(q);
+    const float sinPitch = -m[2][1];
+    const float cosPitch = std::hypot(m[2][0], m[2][2]);
+    const float pitch = std::atan2(sinPitch, cosPitch);
     float yaw, roll;
-    if (std::fabs(sinPitch) < 0.9999f) {
+    // Only at a truly vertical pitch do yaw and roll turn about the same
+    // axis; an earlier cut-off would lose the roll of a steep climb.
+    if (cosPitch > 1e-6f) {
         yaw = std::atan2(m[2][0], m[2][2]);
         roll = std::atan2(m[0][1], m[1][1]);
     } else {
-        // Gimbal lock: fold roll into yaw.
-        yaw = std::atan2(-m[0][2], m[0][0]);
+        yaw = std::atan2(-m[0][2], m[0][0]);  // roll folded into yaw
         roll = 0.f;
     }
     return {positiveDegrees(pitch), positiveDegrees(yaw), positiveDegrees(roll)};

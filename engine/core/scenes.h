@@ -21,6 +21,7 @@ struct SceneEntry {
 // A background load in progress. progress runs from 0 to 0.9 while the
 // preload steps run, holds at exactly 0.9 while allowActivation is false,
 // and becomes 1 with done once the scene has replaced the current one.
+// Compare it with the float 0.9f: the double 0.9 is a hair above it.
 struct SceneLoad {
     int index = -1;
     float progress = 0.f;

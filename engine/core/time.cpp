@@ -5,7 +5,8 @@
 namespace ember {
 
 int Time::advance(double realSeconds) {
-    const double real = std::clamp(realSeconds, 0.0, double(maxFrameTime_));
+    // A broken clock reading (negative, NaN) counts as no time at all.
+    const double real = realSeconds > 0.0 ? std::min(realSeconds, double(maxFrameTime_)) : 0.0;
     ++frameCount_;
     unscaledFrameTime_ = float(real);
     realTime_ += real;

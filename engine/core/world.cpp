@@ -602,7 +602,8 @@ void World::advanceBackgroundLoad() {
     if (load.stepsDone < total) {
         if (load.stepsDone < entry.preload.size()) entry.preload[load.stepsDone](*this);
         ++load.stepsDone;
-        load.progress = 0.9f * float(load.stepsDone) / float(total);
+        // The last step lands on 0.9f itself, not on a rounding of it.
+        load.progress = load.stepsDone == total ? 0.9f : 0.9f * float(load.stepsDone) / float(total);
         return;
     }
     load.progress = 0.9f;
