@@ -2,7 +2,6 @@
 // Math vocabulary shared by the engine and the game.
 // Frame: left-handed, y up, x right, z forward. Euler angles are degrees,
 // applied as roll about forward, then pitch about right, then yaw about up.
-#define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
