@@ -1,6 +1,8 @@
 #include "engine/core/app_services.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "engine/core/log.h"
 
@@ -8,10 +10,12 @@ namespace ember {
 
 bool AppServices::isAllowedUrl(const std::string& url) {
     static const char* const schemes[] = {"https://", "http://", "market://", "itms-apps://"};
+    // Schemes are case-insensitive; everything after them goes to a launcher
+    // unchanged, so spaces and control characters are refused outright.
+    auto sameLetters = [](char lower, char c) { return std::tolower((unsigned char)c) == lower; };
     for (const char* scheme : schemes) {
-        const std::string s(scheme);
-        if (url.size() > s.size() && url.compare(0, s.size(), s) == 0) {
-            // No control characters or spaces: the address goes to a launcher.
+        const std::string_view s(scheme);
+        if (url.size() > s.size() && std::equal(s.begin(), s.end(), url.begin(), sameLetters)) {
             return std::none_of(url.begin(), url.end(),
                                 [](char c) { return (unsigned char)c <= 0x20 || c == 0x7f; });
         }

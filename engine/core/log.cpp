@@ -8,6 +8,7 @@ namespace {
 
 struct LogState {
     std::FILE* file = nullptr;
+    std::string filePath;
     bool quiet = false;
     std::vector<LogCapture*> captures;
 };
@@ -42,7 +43,11 @@ void Log::setFile(const std::string& path) {
     LogState& s = state();
     if (s.file) std::fclose(s.file);
     s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    s.filePath = s.file ? path : std::string();
+    if (!path.empty() && !s.file) logWarning("log: cannot open '", path, "'");
 }
+
+const std::string& Log::filePath() { return state().filePath; }
 
 void Log::setQuiet(bool quiet) { state().quiet = quiet; }
 

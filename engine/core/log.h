@@ -21,6 +21,8 @@ public:
     static void write(LogLevel level, std::string_view text);
     // Opens (appends to) the log file; an empty path closes it.
     static void setFile(const std::string& path);
+    // The file lines go to; empty when there is none.
+    static const std::string& filePath();
     // Quiet mode keeps lines off stderr (they still reach the file and captures).
     static void setQuiet(bool quiet);
 };

@@ -15,6 +15,8 @@ World::World(WorldConfig config)
         std::error_code ec;
         std::filesystem::create_directories(dataDir_, ec);
         if (ec) logWarning("data folder '", dataDir_, "' cannot be created: ", ec.message());
+        logPath_ = (std::filesystem::path(dataDir_) / "log.txt").string();
+        Log::setFile(logPath_);
     }
     if (!backend_) backend_ = std::make_unique<HeadlessBackend>();
     app_ = backend_->makeAppServices();
@@ -38,6 +40,8 @@ World::~World() {
     objects_.clear();
     templates_.clear();
     subsystems_.clear();
+    // Another world may have taken the log file over since.
+    if (!logPath_.empty() && Log::filePath() == logPath_) Log::setFile({});
 }
 
 // ---------------------------------------------------------------------------

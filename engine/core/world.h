@@ -20,10 +20,10 @@
 #include "engine/core/time.h"
 #include "engine/core/timed_calls.h"
 #include "engine/input/input.h"
+// Complete, so that code filling a WorldConfig can also destroy one.
+#include "engine/platform/backend.h"
 
 namespace ember {
-
-class Backend;
 
 struct WorldConfig {
     // Folder for prefs.json, log.txt and other files the game writes.
@@ -186,6 +186,7 @@ private:
 
     WorldConfig config_;
     std::string dataDir_;
+    std::string logPath_;  // the log file this world opened
     std::string assetsDir_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<AppServices> app_;

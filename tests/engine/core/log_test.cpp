@@ -1,0 +1,58 @@
+// Log lines reach captures (nested ones too) and the log file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace ember::testing {
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Log, CapturesRecordLevelAndTextWhileTheyLive) {
+    LogCapture outer;
+    logInfo("rotor ", 3, " spinning");
+    {
+        LogCapture inner;
+        logWarning("fuel low");
+        logError("engine fire");
+        EXPECT_EQ(inner.lines().size(), 2u);
+        EXPECT_EQ(inner.count("fuel"), 1);
+    }
+    logInfo("after");
+    ASSERT_EQ(outer.lines().size(), 4u);
+    EXPECT_EQ(outer.lines()[0].text, "rotor 3 spinning");
+    EXPECT_EQ(outer.lines()[0].level, LogLevel::info);
+    EXPECT_EQ(outer.lines()[1].level, LogLevel::warning);
+    EXPECT_EQ(outer.lines()[2].level, LogLevel::error);
+    EXPECT_TRUE(outer.contains("engine"));
+    EXPECT_FALSE(outer.contains("water"));
+    outer.clear();
+    EXPECT_TRUE(outer.lines().empty());
+}
+
+TEST(Log, AWorldWithADataFolderWritesLogTxtThereUntilItIsDestroyed) {
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "ember_log_test";
+    std::filesystem::remove_all(folder);
+    {
+        World world(WorldConfig{folder.string(), {}, nullptr});
+        logWarning("written to the file");
+    }
+    logInfo("after the world");
+    const std::string text = readFile(folder / "log.txt");
+    EXPECT_NE(text.find("[warning] written to the file"), std::string::npos);
+    EXPECT_EQ(text.find("after the world"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace ember::testing
