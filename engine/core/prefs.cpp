@@ -1,14 +1,14 @@
 #include "engine/core/prefs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/log.h"
 
@@ -28,6 +28,40 @@ bool writeAll(int fd, const std::string& text) {
         left -= size_t(n);
     }
     return true;
+}
+
+bool readWhole(const std::string& path, std::string& text, std::string& problem) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        problem = "not a regular file";
+        return false;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            problem = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        text.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool fitsInt(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) return value.get<unsigned long long>() <= INT_MAX;
+    const long long v = value.get<long long>();
+    return v >= INT_MIN && v <= INT_MAX;
 }
 
 bool syncFolder(const std::string& folder) {
@@ -52,15 +86,18 @@ void Prefs::reload() {
 
 void Prefs::load() {
     if (path_.empty()) return;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;  // first launch
-    std::stringstream text;
-    text << in.rdbuf();
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec) && !ec) return;  // first launch
+    std::string text, problem;
+    if (!readWhole(path_, text, problem)) {
+        setAside(problem);
+        return;
+    }
     try {
-        const auto doc = nlohmann::json::parse(text.str());
+        const auto doc = nlohmann::json::parse(text);
         if (!doc.is_object()) throw std::runtime_error("not a JSON object");
         for (auto it = doc.begin(); it != doc.end(); ++it) {
-            if (it->is_number_integer()) {
+            if (it->is_number_integer() && fitsInt(*it)) {
                 values_[it.key()] = int(it->get<long long>());
             } else if (it->is_string()) {
                 values_[it.key()] = it->get<std::string>();
@@ -70,10 +107,21 @@ void Prefs::load() {
         }
     } catch (const std::exception& e) {
         values_.clear();
-        const std::string aside = path_ + ".corrupt";
-        std::error_code ec;
-        std::filesystem::rename(path_, aside, ec);
-        logWarning("prefs: '", path_, "' cannot be read (", e.what(), "); moved to '", aside,
+        setAside(e.what());
+    }
+}
+
+// The broken file is kept for a look later; the store starts empty and the
+// next write creates a fresh file.
+void Prefs::setAside(const std::string& problem) {
+    const std::string aside = path_ + ".corrupt";
+    std::error_code ec;
+    std::filesystem::rename(path_, aside, ec);
+    if (ec) {
+        logWarning("prefs: '", path_, "' cannot be read (", problem, ") nor moved aside (",
+                   ec.message(), "); starting empty");
+    } else {
+        logWarning("prefs: '", path_, "' cannot be read (", problem, "); moved to '", aside,
                    "' and starting empty");
     }
 }
@@ -116,7 +164,9 @@ void Prefs::save() const {
             doc[key] = std::get<std::string>(value);
         }
     }
-    const std::string text = doc.dump(2) + "\n";
+    // Text that is not UTF-8 is stored with replacement characters rather
+    // than failing the write.
+    const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     const std::string temp = path_ + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {

@@ -27,6 +27,7 @@ public:
 private:
     using Value = std::variant<int, std::string>;
     void load();
+    void setAside(const std::string& problem);
     void save() const;
 
     std::string folder_;
