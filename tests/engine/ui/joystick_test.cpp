@@ -4,7 +4,7 @@ namespace ember::test {
 namespace {
 
 class Joysticks : public UiTest {
-protected:
+  protected:
     // A joystick centred on (200, 500), radius 50.
     Joystick& make(const char* name) {
         Joystick& j = place<Joystick>(child(name), 100, 400, 200, 200);
@@ -23,10 +23,10 @@ TEST_F(Joysticks, ThumbOffsetIsBoundedAndExactlyZeroAtRest) {
         Vec2 pointer, offset;
     };
     const Case cases[] = {
-        {{30, -40}, {30, 40}},   // up the screen reads positive y
-        {{0, 20}, {0, -20}},     // x exactly 0 when the pointer is level
-        {{300, 0}, {50, 0}},     // held to the radius
-        {{-60, 80}, {-30, -40}}, // clamped along its direction
+        {{30, -40}, {30, 40}},    // up the screen reads positive y
+        {{0, 20}, {0, -20}},      // x exactly 0 when the pointer is level
+        {{300, 0}, {50, 0}},      // held to the radius
+        {{-60, 80}, {-30, -40}},  // clamped along its direction
     };
     driver.pointerDown(centre + Vec2(1, 1));
     driver.runFrames(1);

@@ -71,7 +71,8 @@ TEST_F(Layout, ChildrenLiveInTheirParentRectAndFollowItsScale) {
 
     // The walk places them exactly as the widgets do on their own.
     std::vector<Vec4> walked;
-    walkCanvas(canvas, {2560, 1440}, [&](Widget&, const Placement& at) { walked.push_back(at.rect); });
+    walkCanvas(canvas, {2560, 1440},
+               [&](Widget&, const Placement& at) { walked.push_back(at.rect); });
     EXPECT_EQ(walked, (std::vector<Vec4>{back.screenRect(), icon.screenRect()}));
 }
 

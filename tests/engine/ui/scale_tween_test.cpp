@@ -4,7 +4,7 @@ namespace ember::test {
 namespace {
 
 class Tweens : public UiTest {
-protected:
+  protected:
     void SetUp() override { driver.setFrameTime(0.1); }
     ScaleTween& make(const char* name, float duration = 1.f) {
         ScaleTween& t = child(name).add<ScaleTween>();

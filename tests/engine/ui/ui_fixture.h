@@ -15,7 +15,7 @@ struct Presses {
 };
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     TestDriver driver{world};
     SceneObject& canvasObject = world.create("Canvas");
