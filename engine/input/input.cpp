@@ -49,10 +49,15 @@ Vec2 Input::pointerPosition(int id) const {
 
 void Input::beginFrame() {
     for (auto& k : keys_) k.down = k.up = false;
+    focusLostThisFrame = false;
     events_.clear();
     pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
                                    [](const PointerState& p) { return !p.held; }),
                     pointers_.end());
+    // Queued events come first in the frame, before the backend's.
+    auto queued = std::move(queued_);
+    queued_.clear();
+    for (const PointerEvent& e : queued) addPointer(e);
 }
 
 void Input::setKey(std::string_view name, bool down) {

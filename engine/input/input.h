@@ -37,6 +37,14 @@ public:
 
     Vec2 screenSize() const { return screenSize_; }
 
+    // Set by the backend in the frame the app lost focus or went to the
+    // background; the game pauses on it as its own pause button does.
+    bool focusLostThisFrame = false;
+
+    // A pointer event that arrives with the next frame's input, as if from
+    // the screen: a pilot or a replay presses on-screen controls this way.
+    void queuePointer(const PointerEvent& e) { queued_.push_back(e); }
+
     // --- fed by the backend ---
     void beginFrame();
     void setKey(std::string_view name, bool down);
@@ -61,6 +69,7 @@ private:
 
     std::vector<KeyState> keys_;
     std::vector<PointerEvent> events_;
+    std::vector<PointerEvent> queued_;
     std::vector<PointerState> pointers_;
     Vec3 acceleration_{0.f, 0.f, -1.f};
     Vec2 screenSize_{1280.f, 720.f};

@@ -12,14 +12,14 @@ namespace ember {
 class RenderTexture;
 
 class Camera : public ComponentOf<Camera> {
-public:
+  public:
     float fieldOfView = 60.f;  // vertical, degrees
     float nearPlane = 0.3f;
     float farPlane = 2000.f;
     float depth = 0.f;
     Vec4 clearColour{0.45f, 0.62f, 0.85f, 1.f};
-    bool clearToSky = true;           // sky gradient instead of a flat colour
-    Vec4 viewport{0.f, 0.f, 1.f, 1.f};  // normalised x, y, width, height
+    bool clearToSky = true;             // sky gradient instead of a flat colour
+    Vec4 viewport{0.f, 0.f, 1.f, 1.f};  // normalised x, y (from the bottom), width, height
     std::shared_ptr<RenderTexture> targetTexture;
 
     // Width over height; follows the screen (or target) unless overridden.
@@ -32,7 +32,14 @@ public:
     // Screen pixels (origin top left) to a world-space ray direction.
     Vec3 screenPointToDirection(Vec2 screen) const;
 
-private:
+    // Pixel size of what the camera draws into: its target or the screen.
+    Vec2 targetSize() const;
+
+  protected:
+    void onAttach() override;
+    void onDetach() override;
+
+  private:
     float aspectOverride_ = 0.f;
 };
 

@@ -16,7 +16,7 @@ struct Vertex {
 };
 
 class Mesh {
-public:
+  public:
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     Vec3 boundsMin{0.f}, boundsMax{0.f};
@@ -24,15 +24,24 @@ public:
 
     static std::shared_ptr<Mesh> box(const Vec3& size = Vec3(1.f));
     static std::shared_ptr<Mesh> sphere(float radius = 0.5f, int segments = 16);
-    static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 1.f, int segments = 16);
+    static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 1.f,
+                                          int segments = 16);
     static std::shared_ptr<Mesh> cone(float radius = 0.5f, float height = 1.f, int segments = 16);
-    static std::shared_ptr<Mesh> capsule(float radius = 0.5f, float height = 2.f, int segments = 16);
+    static std::shared_ptr<Mesh> capsule(float radius = 0.5f, float height = 2.f,
+                                         int segments = 16);
     static std::shared_ptr<Mesh> plane(float width = 10.f, float length = 10.f);
     // Same grid convention as TerrainCollider: (0, 0) corner at the origin.
     static std::shared_ptr<Mesh> terrain(int columns, int rows, float cellSize,
                                          const std::vector<float>& heights);
 
-    mutable uint32_t gpuHandle = 0;  // renderer bookkeeping
+    // Bump after editing vertices or indices of a mesh already drawn, so the
+    // renderer uploads it again.
+    uint64_t revision = 0;
+
+    // Renderer bookkeeping: which renderer holds an uploaded copy, and its slot.
+    mutable uint32_t gpuOwner = 0;
+    mutable uint32_t gpuHandle = 0;
+    mutable uint64_t gpuRevision = 0;
 };
 
 }  // namespace ember

@@ -21,19 +21,27 @@ struct Material {
 
 // Draws a mesh at its object's transform.
 class MeshRenderer : public ComponentOf<MeshRenderer> {
-public:
+  public:
     std::shared_ptr<const Mesh> mesh;
     Material material;
     bool castsBlobShadow = false;  // a soft dark disc on the ground below
     float blobShadowRadius = 2.f;
+
+  protected:
+    void onAttach() override;
+    void onDetach() override;
 };
 
 // The scene's sun: direction from the object's forward axis.
 class Light : public ComponentOf<Light> {
-public:
+  public:
     Vec3 colour{1.f, 0.97f, 0.9f};
     float intensity = 1.f;
     Vec3 ambient{0.35f, 0.38f, 0.45f};
+
+  protected:
+    void onAttach() override;
+    void onDetach() override;
 };
 
 }  // namespace ember

@@ -7,7 +7,7 @@
 namespace ember {
 
 class Sky : public ComponentOf<Sky> {
-public:
+  public:
     Vec3 top{0.32f, 0.52f, 0.85f};
     Vec3 horizon{0.78f, 0.86f, 0.95f};
     Vec3 fogColour{0.74f, 0.80f, 0.88f};

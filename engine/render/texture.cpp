@@ -8,8 +8,8 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)) {
     const size_t expected = size_t(width_ > 0 ? width_ : 0) * size_t(height_ > 0 ? height_ : 0) * 4;
     if (pixels_.size() != expected) {
-        logError("texture: ", width, "x", height, " needs ", expected, " bytes, got ", pixels_.size(),
-                 "; using a blank one");
+        logError("texture: ", width, "x", height, " needs ", expected, " bytes, got ",
+                 pixels_.size(), "; using a blank one");
         pixels_.assign(expected, 0);
     }
 }

@@ -9,7 +9,7 @@
 namespace ember {
 
 class Texture {
-public:
+  public:
     Texture(int width, int height, std::vector<uint8_t> rgba);
     static std::shared_ptr<Texture> solid(int width, int height, uint8_t r, uint8_t g, uint8_t b,
                                           uint8_t a = 255);
@@ -21,11 +21,16 @@ public:
     void setPixels(std::vector<uint8_t> rgba);
     uint64_t version() const { return version_; }
 
-    // Renderer bookkeeping (the GL name of the uploaded copy).
+    // Renderer bookkeeping: which renderer holds the uploaded copy, its GL
+    // name and the pixel version it holds.
+    mutable uint32_t gpuOwner = 0;
     mutable uint32_t gpuHandle = 0;
     mutable uint64_t gpuVersion = 0;
+    // Set for a render texture's colour: it lives only on the GPU, its CPU
+    // pixels are blank and its rows run bottom to top.
+    mutable const void* renderTarget = nullptr;
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;

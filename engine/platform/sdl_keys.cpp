@@ -1,0 +1,37 @@
+#include "engine/platform/sdl_keys.h"
+
+namespace ember {
+
+std::string keyName(const SDL_Keysym& key) {
+    // The phone's back key is the game's escape.
+    if (key.scancode == SDL_SCANCODE_AC_BACK || key.sym == SDLK_AC_BACK) return "escape";
+    const SDL_Keycode k = key.sym;
+    if (k >= SDLK_a && k <= SDLK_z) return std::string(1, char('a' + (k - SDLK_a)));
+    if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, char('0' + (k - SDLK_0)));
+    switch (k) {
+        case SDLK_ESCAPE:
+            return "escape";
+        case SDLK_SPACE:
+            return "space";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "return";
+        case SDLK_UP:
+            return "up";
+        case SDLK_DOWN:
+            return "down";
+        case SDLK_LEFT:
+            return "left";
+        case SDLK_RIGHT:
+            return "right";
+        default:
+            break;
+    }
+    // Letters on another layout still reach the game by their position.
+    const SDL_Scancode s = key.scancode;
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
+        return std::string(1, char('a' + (s - SDL_SCANCODE_A)));
+    return {};
+}
+
+}  // namespace ember

@@ -1,0 +1,103 @@
+#pragma once
+// GPU copies of meshes, textures and render targets, made on first use and
+// freed once their source is gone (weak references, swept between frames).
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/texture.h"
+
+namespace ember {
+
+// A large mesh is split into spatial chunks so the camera can skip the parts
+// it does not see (a terrain seen from low altitude shows a fraction).
+struct MeshChunk {
+    GLsizei count;
+    size_t byteOffset;
+    Vec3 boundsMin, boundsMax;
+};
+
+struct GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    const Mesh* key = nullptr;
+    GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+    GLsizei indexCount = 0;
+    Vec3 boundsMin{0.f}, boundsMax{0.f};
+    std::vector<MeshChunk> chunks;  // empty for small meshes
+};
+
+struct GpuTexture {
+    GLuint name = 0;
+    bool mipmapped = false;
+    bool rowsBottomUp = false;  // render targets
+};
+
+struct GpuTarget {
+    GLuint framebuffer = 0;
+    int width = 0, height = 0;
+};
+
+// Per-instance data of a mesh draw, matching attribute locations 3-11.
+struct MeshInstance {
+    float model[16];
+    float normal[9];
+    float colour[4];
+    float emissive[3];
+};
+
+class GpuCache {
+  public:
+    static constexpr int kChunkTriangles = 8192;
+
+    GpuCache(uint32_t owner, GLuint instanceBuffer);
+    ~GpuCache();
+    GpuCache(const GpuCache&) = delete;
+    GpuCache& operator=(const GpuCache&) = delete;
+
+    // Null for an empty mesh.
+    const GpuMesh* mesh(const std::shared_ptr<const Mesh>& mesh);
+    // A white texel for no texture; a clear one for a target not drawn yet.
+    GpuTexture texture(const std::shared_ptr<const Texture>& texture);
+    GpuTarget target(const std::shared_ptr<RenderTexture>& target);
+    // Points the bound mesh's instance attributes at instance `first`.
+    void bindInstances(size_t first) const;
+    // Frees copies whose source is gone, and released render targets.
+    void sweep();
+
+    size_t meshCount() const;
+    size_t textureCount() const;
+
+  private:
+    struct TextureSlot {
+        std::weak_ptr<const Texture> source;
+        const Texture* key = nullptr;
+        GLuint name = 0;
+    };
+    struct TargetSlot {
+        std::weak_ptr<RenderTexture> source;
+        const RenderTexture* key = nullptr;
+        GLuint framebuffer = 0, colour = 0, depth = 0;
+        uint64_t revision = 0;
+        int width = 0, height = 0;
+    };
+    void upload(GpuMesh& slot, const Mesh& mesh);
+    void freeMesh(GpuMesh& slot);
+    void uploadPixels(GLuint name, const Texture& texture);
+    void makeStorage(TargetSlot& slot, const RenderTexture& target);
+    void freeStorage(TargetSlot& slot);
+    TargetSlot* findTarget(const void* key);
+
+    uint32_t owner_;
+    GLuint instanceBuffer_;
+    GLuint white_ = 0, clear_ = 0;
+    std::vector<std::unique_ptr<GpuMesh>> meshes_;
+    std::vector<TextureSlot> textures_;
+    std::vector<TargetSlot> targets_;
+};
+
+}  // namespace ember

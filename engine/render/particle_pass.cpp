@@ -1,0 +1,77 @@
+#include "engine/render/particle_pass.h"
+
+#include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/shaders.h"
+
+namespace ember {
+
+ParticlePass::~ParticlePass() {
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (buffer_) glDeleteBuffers(1, &buffer_);
+}
+
+bool ParticlePass::start(std::string* error) {
+    if (!program_.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error))
+        return false;
+    u_ = {program_.uniform("uViewProj"), program_.uniform("uRight"),     program_.uniform("uUp"),
+          program_.uniform("uEye"),      program_.uniform("uFogColour"), program_.uniform("uFog")};
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &buffer_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    for (GLuint loc = 0; loc < 2; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                              (void*)(loc * sizeof(Vec4)));
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
+void ParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, FrameStats& stats) {
+    const auto& all = frame.particles;
+    if (all.empty()) return;
+    order_.clear();
+    for (uint32_t i = 0; i < all.size(); ++i) {
+        const float depth = glm::dot(Vec3(all[i].centreSize) - view.eye, view.forward);
+        if (depth > -all[i].centreSize.w) order_.push_back({depth, i});
+    }
+    if (order_.empty()) return;
+    std::sort(order_.begin(), order_.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    sorted_.resize(order_.size());
+    for (size_t i = 0; i < order_.size(); ++i) sorted_[i] = all[order_[i].second];
+
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    const size_t bytes = sorted_.size() * sizeof(ParticleInstance);
+    if (bytes > capacity_) capacity_ = std::max(bytes * 2, size_t(32 * 1024));
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), sorted_.data());
+
+    program_.use();
+    const EnvironmentSettings& env = frame.environment;
+    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(u_.right, 1, glm::value_ptr(view.right));
+    glUniform3fv(u_.up, 1, glm::value_ptr(view.up));
+    glUniform3fv(u_.eye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(u_.fogColour, 1, glm::value_ptr(env.fogColour));
+    glUniform3f(u_.fog, env.fogStart, 1.f / std::max(env.fogEnd - env.fogStart, 1e-3f),
+                env.fog ? 1.f : 0.f);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(vao_);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(sorted_.size()));
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    stats.particles += int(sorted_.size());
+    ++stats.drawCalls;
+}
+
+}  // namespace ember

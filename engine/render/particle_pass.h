@@ -1,0 +1,33 @@
+#pragma once
+// Draws every live particle of the frame as a soft round billboard facing the
+// camera: one instanced draw, sorted far to near for blending.
+#include <string>
+#include <vector>
+
+#include "engine/render/gl_program.h"
+#include "engine/render/render_frame.h"
+
+namespace ember {
+
+class ParticlePass {
+  public:
+    ParticlePass() = default;
+    ~ParticlePass();
+    ParticlePass(const ParticlePass&) = delete;
+    ParticlePass& operator=(const ParticlePass&) = delete;
+
+    bool start(std::string* error);
+    void draw(const RenderFrame& frame, const ViewSetup& view, FrameStats& stats);
+
+  private:
+    GlProgram program_;
+    GLuint vao_ = 0, buffer_ = 0;
+    size_t capacity_ = 0;
+    std::vector<std::pair<float, uint32_t>> order_;
+    std::vector<ParticleInstance> sorted_;
+    struct {
+        GLint viewProj, right, up, eye, fogColour, fog;
+    } u_{};
+};
+
+}  // namespace ember

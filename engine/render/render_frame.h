@@ -1,0 +1,56 @@
+#pragma once
+// What one frame draws, gathered once and shared by every camera: meshes with
+// their world transforms, particles, the light, the environment, shadows.
+#include <array>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/environment.h"
+#include "engine/render/gpu_cache.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/shaders.h"
+
+namespace ember {
+
+struct PreparedMesh {
+    const MeshRenderer* renderer;
+    const GpuMesh* gpu;
+    GpuTexture texture;
+    Mat4 model;
+    Vec3 boundsMin, boundsMax;  // world space
+    Vec3 centre;
+};
+
+struct ParticleInstance {
+    Vec4 centreSize;
+    Vec4 colour;
+};
+
+struct RenderFrame {
+    std::vector<PreparedMesh> meshes;
+    std::vector<ParticleInstance> particles;
+    EnvironmentSettings environment;
+    Vec3 toLight{0.f, 1.f, 0.f};
+    Vec3 lightColour{0.f};
+    Vec3 ambient{0.35f, 0.38f, 0.45f};
+    std::array<Vec4, shaders::kMaxBlobShadows> shadows{};
+    int shadowCount = 0;
+};
+
+// The camera's side of a draw.
+struct ViewSetup {
+    Mat4 view{1.f}, projection{1.f}, viewProjection{1.f};
+    Vec3 eye{0.f}, right{1.f, 0.f, 0.f}, up{0.f, 1.f, 0.f}, forward{0.f, 0.f, 1.f};
+};
+
+struct FrameStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int meshesDrawn = 0;
+    int meshesCulled = 0;
+    int chunksDrawn = 0;
+    int particles = 0;
+    int guiCommands = 0;
+};
+
+}  // namespace ember

@@ -1,0 +1,305 @@
+#include "engine/render/renderer.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/particles/particle_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/font.h"
+#include "engine/render/frustum.h"
+#include "engine/render/gpu_cache.h"
+#include "engine/render/gui_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_pass.h"
+#include "engine/render/render_surface.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/scene_pass.h"
+
+namespace ember {
+
+namespace {
+
+GLuint makeSampler(GLint wrap) {
+    GLuint s = 0;
+    glGenSamplers(1, &s);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return s;
+}
+
+}  // namespace
+
+uint32_t Renderer::nextOwnerId() {
+    static std::atomic<uint32_t> next{1};
+    return next++;
+}
+
+Renderer::Renderer(World& world) : Subsystem(world), owner_(nextOwnerId()) {}
+
+Renderer::~Renderer() {
+    if (!started_) return;
+    surface_->makeCurrent();
+    gui_.reset();
+    particles_.reset();
+    cache_.reset();
+    scene_.reset();
+    glDeleteSamplers(1, &meshSampler_);
+    glDeleteSamplers(1, &guiSampler_);
+    if (keptFramebuffer_) glDeleteFramebuffers(1, &keptFramebuffer_);
+    if (keptColour_) glDeleteRenderbuffers(1, &keptColour_);
+}
+
+bool Renderer::start(RenderSurface& surface, std::shared_ptr<const Font> font, std::string* error) {
+    if (started_) return true;
+    surface_ = &surface;
+    surface.makeCurrent();
+    scene_ = std::make_unique<ScenePass>();
+    particles_ = std::make_unique<ParticlePass>();
+    gui_ = std::make_unique<GuiRenderer>();
+    if (!scene_->start(error) || !particles_->start(error) ||
+        !gui_->start(std::move(font), error)) {
+        gui_.reset();
+        particles_.reset();
+        scene_.reset();
+        return false;
+    }
+    cache_ = std::make_unique<GpuCache>(owner_, scene_->instanceBuffer());
+    meshSampler_ = makeSampler(GL_REPEAT);
+    guiSampler_ = makeSampler(GL_CLAMP_TO_EDGE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+
+    // Components that joined the world before the renderer did.
+    cameras_.clear();
+    meshRenderers_.clear();
+    lights_.clear();
+    environments_.clear();
+    for (const auto& o : world().objects()) {
+        for (Camera* c : o->getAll<Camera>()) join(*c);
+        for (MeshRenderer* m : o->getAll<MeshRenderer>()) join(*m);
+        for (Light* l : o->getAll<Light>()) join(*l);
+        for (Environment* e : o->getAll<Environment>()) join(*e);
+    }
+    started_ = true;
+    return true;
+}
+
+size_t Renderer::gpuMeshCount() const {
+    return cache_ ? cache_->meshCount() : 0;
+}
+
+void Renderer::render() {
+    stats_ = FrameStats{};
+    frameDrawn_ = false;
+    if (!started_) return;
+    surface_->makeCurrent();
+    drawable_ = surface_->drawableSize();
+    if (++frames_ % 60 == 0) cache_->sweep();
+    // Minimised, or resized to nothing: keep running, draw nothing.
+    drawableEmpty_ = drawable_.x < 1.f || drawable_.y < 1.f;
+    if (drawableEmpty_) return;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, GLsizei(drawable_.x), GLsizei(drawable_.y));
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    gather();
+    drawOrder_.clear();
+    for (const Camera* c : cameras_)
+        if (c->isActiveAndEnabled()) drawOrder_.push_back(c);
+    // Targets first, so a screen camera can show what they hold this frame.
+    std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const Camera* a, const Camera* b) {
+        if (bool(a->targetTexture) != bool(b->targetTexture)) return bool(a->targetTexture);
+        return a->depth < b->depth;
+    });
+    for (const Camera* c : drawOrder_) drawCamera(*c);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::gather() {
+    frame_.environment = EnvironmentSettings{};
+    for (const Environment* e : environments_) {
+        if (!e->isActiveAndEnabled()) continue;
+        frame_.environment = e->settings;
+        break;
+    }
+    frame_.lightColour = Vec3(0.f);
+    frame_.ambient = Vec3(0.35f, 0.38f, 0.45f);
+    for (const Light* l : lights_) {
+        if (!l->isActiveAndEnabled()) continue;
+        // The sun shines along its forward axis.
+        frame_.toLight = -glm::normalize(l->object().forward());
+        frame_.lightColour = l->colour * l->intensity;
+        frame_.ambient = l->ambient;
+        break;
+    }
+    gatherMeshes();
+    gatherParticles();
+}
+
+void Renderer::gatherMeshes() {
+    frame_.meshes.clear();
+    frame_.shadowCount = 0;
+    for (const MeshRenderer* r : meshRenderers_) {
+        if (!r->mesh || !r->isActiveAndEnabled()) continue;
+        const GpuMesh* gpu = cache_->mesh(r->mesh);
+        if (!gpu) continue;
+        PreparedMesh p{r,
+                       gpu,
+                       cache_->texture(r->material.texture),
+                       r->object().worldMatrix(),
+                       Vec3(0.f),
+                       Vec3(0.f),
+                       Vec3(0.f)};
+        transformBounds(p.model, gpu->boundsMin, gpu->boundsMax, p.boundsMin, p.boundsMax);
+        p.centre = (p.boundsMin + p.boundsMax) * 0.5f;
+        if (r->castsBlobShadow && frame_.shadowCount < shaders::kMaxBlobShadows) {
+            const Vec3 at = r->object().position();
+            frame_.shadows[size_t(frame_.shadowCount++)] =
+                Vec4(at.x, p.boundsMin.y, at.z, std::max(r->blobShadowRadius, 0.01f));
+        }
+        frame_.meshes.push_back(p);
+    }
+}
+
+void Renderer::gatherParticles() {
+    frame_.particles.clear();
+    const auto* system = world().findSubsystem<ParticleSystem>();
+    if (!system) return;
+    for (const ParticleEmitter* e : system->emitters()) {
+        if (!e->isActiveAndEnabled()) continue;
+        for (const Particle& p : e->particles()) {
+            const float size = e->sizeAt(p);
+            const Vec4 colour = e->colourAt(p);
+            if (size <= 0.f || colour.a <= 0.f) continue;
+            frame_.particles.push_back({Vec4(p.position, size), colour});
+        }
+    }
+}
+
+void Renderer::drawCamera(const Camera& camera) {
+    GLuint framebuffer = 0;
+    Vec2 size = drawable_;
+    if (camera.targetTexture) {
+        const GpuTarget t = cache_->target(camera.targetTexture);
+        framebuffer = t.framebuffer;
+        size = Vec2(float(t.width), float(t.height));
+    }
+    const Vec4& vp = camera.viewport;
+    const int x = int(std::round(clamp01(vp.x) * size.x));
+    const int y = int(std::round(clamp01(vp.y) * size.y));
+    const int w = std::min(int(std::round(std::max(vp.z, 0.f) * size.x)), int(size.x) - x);
+    const int h = std::min(int(std::round(std::max(vp.w, 0.f) * size.y)), int(size.y) - y);
+    if (w < 1 || h < 1) return;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const Vec3 horizon = frame_.environment.skyHorizon;
+    const Vec4 clear = camera.clearToSky ? Vec4(horizon, 1.f) : camera.clearColour;
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    ViewSetup view;
+    const SceneObject& o = camera.object();
+    view.view = camera.viewMatrix();
+    view.projection = camera.projectionMatrix();
+    view.viewProjection = view.projection * view.view;
+    view.eye = o.position();
+    view.right = o.right();
+    view.up = o.up();
+    view.forward = o.forward();
+
+    scene_->drawOpaque(frame_, view, *cache_, meshSampler_, stats_);
+    if (camera.clearToSky) scene_->drawSky(frame_, view);
+    scene_->drawBlended(frame_, view, *cache_, meshSampler_, stats_);
+    particles_->draw(frame_, view, stats_);
+    ++stats_.cameras;
+}
+
+void Renderer::renderGui(const GuiPass& gui) {
+    if (!started_ || drawableEmpty_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gui_->draw(gui, drawable_, *cache_, guiSampler_, stats_);
+    keepFrame();
+}
+
+// The window's back buffer is gone after the swap; a copy on the GPU keeps
+// the last frame for screenshots taken between frames.
+void Renderer::keepFrame() {
+    const int w = int(drawable_.x), h = int(drawable_.y);
+    if (!keptFramebuffer_ || w != keptWidth_ || h != keptHeight_) {
+        if (keptFramebuffer_) glDeleteFramebuffers(1, &keptFramebuffer_);
+        if (keptColour_) glDeleteRenderbuffers(1, &keptColour_);
+        glGenRenderbuffers(1, &keptColour_);
+        glBindRenderbuffer(GL_RENDERBUFFER, keptColour_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glGenFramebuffers(1, &keptFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, keptFramebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  keptColour_);
+        keptWidth_ = w;
+        keptHeight_ = h;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFramebuffer_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    frameDrawn_ = true;
+}
+
+bool Renderer::readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (!started_ || !keptFramebuffer_) return false;
+    surface_->makeCurrent();
+    width = keptWidth_;
+    height = keptHeight_;
+    std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    rgba.resize(bottomUp.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.begin() + ptrdiff_t(size_t(height - 1 - y) * row), row,
+                    rgba.begin() + ptrdiff_t(size_t(y) * row));
+    // The window may keep alpha below one where blended UI was drawn; a
+    // screenshot shows what the screen showed, so it is opaque.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+bool Renderer::saveScreenshot(const std::string& path) const {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readLastFrame(rgba, w, h)) {
+        logError("screenshot: no frame has been drawn yet");
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        logError("screenshot: cannot write '", path, "'");
+        return false;
+    }
+    logInfo("screenshot: ", w, "x", h, " written to ", path);
+    return true;
+}
+
+}  // namespace ember

@@ -1,0 +1,95 @@
+#pragma once
+// The renderer: draws every enabled camera (cameras with a target texture
+// first, then by ascending depth) with the scene's meshes, light, sky, fog,
+// blob shadows and particles, then the frame's 2D queue on top. The window
+// backend installs it; headless worlds have none.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/subsystem.h"
+#include "engine/render/render_frame.h"
+
+namespace ember {
+
+class Camera;
+class Environment;
+class Font;
+class GpuCache;
+class GuiRenderer;
+class Light;
+class MeshRenderer;
+class ParticlePass;
+class RenderSurface;
+class ScenePass;
+
+class Renderer : public Subsystem {
+  public:
+    explicit Renderer(World& world);
+    ~Renderer() override;
+
+    // Makes the GL objects on the surface's context; false with a reason.
+    // Until it succeeds the renderer draws nothing.
+    bool start(RenderSurface& surface, std::shared_ptr<const Font> font, std::string* error);
+    bool started() const { return started_; }
+
+    int order() const override { return 1000; }
+    void render() override;
+    void renderGui(const GuiPass& gui) override;
+
+    // The last drawn frame as RGBA rows from the top; false before the first frame.
+    bool readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    // Writes the last drawn frame as a PNG; false (and a log line) on failure.
+    bool saveScreenshot(const std::string& path) const;
+
+    const FrameStats& stats() const { return stats_; }
+    size_t gpuMeshCount() const;
+
+    // Components join while they live in a world that has a renderer.
+    void join(Camera& c) { cameras_.push_back(&c); }
+    void join(MeshRenderer& m) { meshRenderers_.push_back(&m); }
+    void join(Light& l) { lights_.push_back(&l); }
+    void join(Environment& e) { environments_.push_back(&e); }
+    void leave(Camera& c) { erase(cameras_, &c); }
+    void leave(MeshRenderer& m) { erase(meshRenderers_, &m); }
+    void leave(Light& l) { erase(lights_, &l); }
+    void leave(Environment& e) { erase(environments_, &e); }
+
+  private:
+    template <class T>
+    static void erase(std::vector<T*>& list, T* item) {
+        std::erase(list, item);
+    }
+    void gather();
+    void gatherMeshes();
+    void gatherParticles();
+    void drawCamera(const Camera& camera);
+    void keepFrame();
+
+    static uint32_t nextOwnerId();
+
+    bool started_ = false;
+    bool frameDrawn_ = false;
+    bool drawableEmpty_ = false;
+    uint32_t owner_ = 0;
+    uint64_t frames_ = 0;
+    RenderSurface* surface_ = nullptr;
+    Vec2 drawable_{0.f};
+    std::unique_ptr<GpuCache> cache_;
+    std::unique_ptr<ScenePass> scene_;
+    std::unique_ptr<ParticlePass> particles_;
+    std::unique_ptr<GuiRenderer> gui_;
+    uint32_t meshSampler_ = 0, guiSampler_ = 0;
+    uint32_t keptFramebuffer_ = 0, keptColour_ = 0;
+    int keptWidth_ = 0, keptHeight_ = 0;
+
+    std::vector<Camera*> cameras_;
+    std::vector<MeshRenderer*> meshRenderers_;
+    std::vector<Light*> lights_;
+    std::vector<Environment*> environments_;
+    std::vector<const Camera*> drawOrder_;
+    RenderFrame frame_;
+    FrameStats stats_;
+};
+
+}  // namespace ember

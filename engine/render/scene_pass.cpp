@@ -1,0 +1,210 @@
+#include "engine/render/scene_pass.h"
+
+#include <algorithm>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/frustum.h"
+#include "engine/render/shaders.h"
+
+namespace ember {
+
+namespace {
+
+bool sameBatch(const PreparedMesh& a, const PreparedMesh& b) {
+    const Material& ma = a.renderer->material;
+    const Material& mb = b.renderer->material;
+    return a.gpu == b.gpu && a.texture.name == b.texture.name && ma.lit == mb.lit &&
+           ma.blend == mb.blend;
+}
+
+Mat4 normalMatrix(const Mat4& model) {
+    const glm::mat3 m(model);
+    const float det = glm::determinant(m);
+    // A zero scale has no inverse; its normals do not matter as it has no area.
+    if (std::abs(det) < 1e-12f) return Mat4(m);
+    return Mat4(glm::transpose(glm::inverse(m)));
+}
+
+void fillInstance(const PreparedMesh& m, MeshInstance& out) {
+    std::memcpy(out.model, glm::value_ptr(m.model), sizeof(out.model));
+    const Mat4 n = normalMatrix(m.model);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out.normal[c * 3 + r] = n[c][r];
+    const Material& mat = m.renderer->material;
+    std::memcpy(out.colour, glm::value_ptr(mat.colour), sizeof(out.colour));
+    std::memcpy(out.emissive, glm::value_ptr(mat.emissive), sizeof(out.emissive));
+}
+
+void applyBlend(BlendMode blend) {
+    if (blend == BlendMode::opaque) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (blend == BlendMode::additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace
+
+ScenePass::~ScenePass() {
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+}
+
+bool ScenePass::start(std::string* error) {
+    if (!meshProgram_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error))
+        return false;
+    if (!skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    const GlProgram& p = meshProgram_;
+    mesh_ = {p.uniform("uViewProj"),  p.uniform("uFlipV"),       p.uniform("uTexture"),
+             p.uniform("uLit"),       p.uniform("uToLight"),     p.uniform("uLightColour"),
+             p.uniform("uAmbient"),   p.uniform("uEye"),         p.uniform("uFogColour"),
+             p.uniform("uFog"),       p.uniform("uShadowCount"), p.uniform("uShadows"),
+             p.uniform("uShadowLook")};
+    const GlProgram& s = skyProgram_;
+    sky_ = {s.uniform("uInverseViewProj"), s.uniform("uEye"), s.uniform("uTop"),
+            s.uniform("uHorizon"), s.uniform("uBottom")};
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &skyVao_);
+    return true;
+}
+
+void ScenePass::collect(const RenderFrame& frame, const ViewSetup& view, bool blended,
+                        FrameStats& stats) {
+    const Frustum frustum(view.viewProjection);
+    items_.clear();
+    for (const PreparedMesh& m : frame.meshes) {
+        if ((m.renderer->material.blend != BlendMode::opaque) != blended) continue;
+        if (!frustum.intersects(m.boundsMin, m.boundsMax)) {
+            ++stats.meshesCulled;
+            continue;
+        }
+        const Vec3 d = m.centre - view.eye;
+        items_.push_back({&m, glm::dot(d, d)});
+    }
+    if (blended) {
+        std::stable_sort(items_.begin(), items_.end(),
+                         [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    } else {
+        std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+            const PreparedMesh &x = *a.mesh, &y = *b.mesh;
+            if (x.renderer->material.lit != y.renderer->material.lit)
+                return x.renderer->material.lit;
+            if (x.texture.name != y.texture.name) return x.texture.name < y.texture.name;
+            return x.gpu < y.gpu;
+        });
+    }
+}
+
+void ScenePass::setFrameUniforms(const RenderFrame& frame, const ViewSetup& view) {
+    meshProgram_.use();
+    const EnvironmentSettings& env = frame.environment;
+    glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform1i(mesh_.texture, 0);
+    glUniform3fv(mesh_.toLight, 1, glm::value_ptr(frame.toLight));
+    glUniform3fv(mesh_.lightColour, 1, glm::value_ptr(frame.lightColour));
+    glUniform3fv(mesh_.ambient, 1, glm::value_ptr(frame.ambient));
+    glUniform3fv(mesh_.eye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(mesh_.fogColour, 1, glm::value_ptr(env.fogColour));
+    const float span = std::max(env.fogEnd - env.fogStart, 1e-3f);
+    glUniform3f(mesh_.fog, env.fogStart, 1.f / span, env.fog ? 1.f : 0.f);
+    glUniform1i(mesh_.shadowCount, frame.shadowCount);
+    glUniform4fv(mesh_.shadows, shaders::kMaxBlobShadows, glm::value_ptr(frame.shadows[0]));
+    glUniform2f(mesh_.shadowLook, env.blobShadowStrength,
+                1.f / std::max(env.blobShadowFadeHeight, 1e-3f));
+}
+
+void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
+                          GLuint sampler, FrameStats& stats) {
+    if (items_.empty()) return;
+    instances_.resize(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) fillInstance(*items_[i].mesh, instances_[i]);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t bytes = instances_.size() * sizeof(MeshInstance);
+    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes * 2, size_t(64 * 1024));
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+
+    setFrameUniforms(frame, view);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, sampler);
+    for (size_t i = 0; i < items_.size();) {
+        const PreparedMesh& first = *items_[i].mesh;
+        size_t end = i + 1;
+        if (first.gpu->chunks.empty())
+            while (end < items_.size() && sameBatch(*items_[end].mesh, first)) ++end;
+        const Material& mat = first.renderer->material;
+        applyBlend(mat.blend);
+        glBindTexture(GL_TEXTURE_2D, first.texture.name);
+        glUniform1i(mesh_.lit, mat.lit ? 1 : 0);
+        glUniform1f(mesh_.flipV, first.texture.rowsBottomUp ? 1.f : 0.f);
+        glBindVertexArray(first.gpu->vao);
+        cache.bindInstances(i);
+        if (first.gpu->chunks.empty()) {
+            glDrawElementsInstanced(GL_TRIANGLES, first.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(end - i));
+            ++stats.drawCalls;
+        } else {
+            drawChunks(first, view, stats);
+        }
+        stats.meshesDrawn += int(end - i);
+        i = end;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void ScenePass::drawChunks(const PreparedMesh& m, const ViewSetup& view, FrameStats& stats) {
+    const Frustum frustum(view.viewProjection);
+    chunkCounts_.clear();
+    chunkOffsets_.clear();
+    for (const MeshChunk& c : m.gpu->chunks) {
+        Vec3 lo, hi;
+        transformBounds(m.model, c.boundsMin, c.boundsMax, lo, hi);
+        if (!frustum.intersects(lo, hi)) continue;
+        chunkCounts_.push_back(c.count);
+        chunkOffsets_.push_back(reinterpret_cast<const void*>(c.byteOffset));
+    }
+    if (chunkCounts_.empty()) return;
+    glMultiDrawElements(GL_TRIANGLES, chunkCounts_.data(), GL_UNSIGNED_INT, chunkOffsets_.data(),
+                        GLsizei(chunkCounts_.size()));
+    stats.chunksDrawn += int(chunkCounts_.size());
+    ++stats.drawCalls;
+}
+
+void ScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
+                           GLuint sampler, FrameStats& stats) {
+    collect(frame, view, false, stats);
+    drawItems(frame, view, cache, sampler, stats);
+}
+
+void ScenePass::drawBlended(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
+                            GLuint sampler, FrameStats& stats) {
+    collect(frame, view, true, stats);
+    drawItems(frame, view, cache, sampler, stats);
+}
+
+void ScenePass::drawSky(const RenderFrame& frame, const ViewSetup& view) {
+    const EnvironmentSettings& env = frame.environment;
+    skyProgram_.use();
+    const Mat4 inverse = glm::inverse(view.viewProjection);
+    glUniformMatrix4fv(sky_.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(sky_.eye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(sky_.top, 1, glm::value_ptr(env.skyTop));
+    glUniform3fv(sky_.horizon, 1, glm::value_ptr(env.skyHorizon));
+    glUniform3fv(sky_.bottom, 1, glm::value_ptr(env.skyBottom));
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace ember

@@ -1,0 +1,55 @@
+#pragma once
+// Draws a frame's meshes for one camera: culled against its view, batched by
+// mesh, texture and shading into instanced draws; opaque first, then the sky
+// behind them, then blended meshes from far to near.
+#include <string>
+#include <vector>
+
+#include "engine/render/gl_program.h"
+#include "engine/render/render_frame.h"
+
+namespace ember {
+
+class ScenePass {
+  public:
+    ScenePass() = default;
+    ~ScenePass();
+    ScenePass(const ScenePass&) = delete;
+    ScenePass& operator=(const ScenePass&) = delete;
+
+    bool start(std::string* error);
+    GLuint instanceBuffer() const { return instanceBuffer_; }
+    void drawOpaque(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
+                    GLuint sampler, FrameStats& stats);
+    void drawSky(const RenderFrame& frame, const ViewSetup& view);
+    void drawBlended(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
+                     GLuint sampler, FrameStats& stats);
+
+  private:
+    struct Item {
+        const PreparedMesh* mesh;
+        float distance;
+    };
+    void collect(const RenderFrame& frame, const ViewSetup& view, bool blended, FrameStats& stats);
+    void drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache, GLuint sampler,
+                   FrameStats& stats);
+    void setFrameUniforms(const RenderFrame& frame, const ViewSetup& view);
+    void drawChunks(const PreparedMesh& m, const ViewSetup& view, FrameStats& stats);
+
+    GlProgram meshProgram_, skyProgram_;
+    GLuint instanceBuffer_ = 0, skyVao_ = 0;
+    size_t instanceCapacity_ = 0;
+    std::vector<Item> items_;
+    std::vector<MeshInstance> instances_;
+    std::vector<GLsizei> chunkCounts_;
+    std::vector<const void*> chunkOffsets_;
+    struct {
+        GLint viewProj, flipV, texture, lit, toLight, lightColour, ambient, eye, fogColour, fog,
+            shadowCount, shadows, shadowLook;
+    } mesh_{};
+    struct {
+        GLint inverseViewProj, eye, top, horizon, bottom;
+    } sky_{};
+};
+
+}  // namespace ember
