@@ -21,9 +21,8 @@ const btManifoldPoint* deepestTouching(const btPersistentManifold& m) {
     return deepest;
 }
 
-btVector3 velocityOf(const btCollisionObject* o) {
-    const btRigidBody* body = btRigidBody::upcast(o);
-    return body ? body->getLinearVelocity() : btVector3(0, 0, 0);
+btVector3 velocityOf(const PhysicsOwner& o) {
+    return o.body && !o.trigger ? o.body->impl()->velocityBefore : btVector3(0, 0, 0);
 }
 
 template <class F>
@@ -62,7 +61,7 @@ void PhysicsWorld::Impl::collectPairs() {
         p.seenByA.point =
             fromBt((point->getPositionWorldOnA() + point->getPositionWorldOnB()) * 0.5f);
         p.seenByA.normal = fromBt(normal);
-        p.seenByA.relativeSpeed = (velocityOf(m.getBody0()) - velocityOf(m.getBody1())).length();
+        p.seenByA.relativeSpeed = (velocityOf(a) - velocityOf(b)).length();
         touching.push_back(std::move(p));
     }
     // Manifold order is deterministic, so the first of duplicates is too.

@@ -60,6 +60,9 @@ struct RigidBody::Impl {
     Vec3 angularAcceleration{0.f};
     Vec3 angularImpulse{0.f};
     Vec3 angularVelocityChange{0.f};
+    // Speed going into the step: contacts report the speed of the impact,
+    // not what the solver left.
+    btVector3 velocityBefore{0, 0, 0};
     // Velocities set before the body exists in Bullet.
     Vec3 velocity{0.f};
     Vec3 angularVelocity{0.f};

@@ -281,7 +281,8 @@ void PhysicsWorld::Impl::rebuildCompound(RigidBody& b) {
     bi.body->setFriction(first ? first->friction : 0.5f);
     bi.body->setRestitution(first ? first->bounciness : 0.f);
 
-    int flags = bi.body->getCollisionFlags() | BT_DISABLE_WORLD_GRAVITY;
+    bi.body->setFlags(bi.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    const int flags = bi.body->getCollisionFlags();
     if (b.kinematic()) {
         bi.body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         bi.body->setMassProps(0.f, btVector3(0, 0, 0));
@@ -385,6 +386,7 @@ void PhysicsWorld::Impl::step(float stepLength) {
             bi.dampingStep = stepLength;
         }
         applyAccumulated(*b);
+        bi.velocityBefore = bi.body->getLinearVelocity();
     }
     dynamics.stepSimulation(stepLength, 1, stepLength);
     writePosesBack();

@@ -15,7 +15,7 @@ namespace ember::testing {
 
 // Writes every notification it gets as "<kind> <other object's name>".
 class Recorder : public BehaviourOf<Recorder> {
-public:
+  public:
     std::vector<std::string> events;
     int count(const std::string& event) const {
         int n = 0;
@@ -30,7 +30,7 @@ public:
 };
 
 class PhysicsScene {
-public:
+  public:
     PhysicsScene() : driver(world) { driver.setFrameTime(0.02); }
 
     World world;
