@@ -1,43 +1,133 @@
-// Headless demo of the engine core: a scene with a few behaviours, timed
-// calls and a routine, each logging what it does.
+// emberpatrol: parses the command line, picks the window or the headless
+// backend, loads the first scene and runs the world until it quits.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "app/options.h"
+#include "app/run_monitor.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/platform/test_driver.h"
+#if __has_include("engine/platform/data_dir.h")
+#include "engine/platform/data_dir.h"
+#else
+namespace ember { inline std::string resolveDataDir(const std::string& d) { return d; } }
+#endif
+#include "engine/platform/headless_backend.h"
+#if __has_include("engine/platform/sdl_backend.h") && !defined(EMBER_NO_WINDOW)
+#include "engine/platform/sdl_backend.h"
+#define EMBER_HAS_WINDOW 1
+#endif
+#include "engine/render/renderer.h"
+#include "game/core/game_controller.h"
+#include "game/gameplay/scene_controller.h"
+#include "game/scenes/game_scenes.h"
+#include "game/scenes/play_scene.h"
 
 using namespace ember;
 
-class Beacon : public BehaviourOf<Beacon> {
-public:
-    Beacon() { expose("Blink", &Beacon::Blink); }
-    std::string_view typeName() const override { return "Beacon"; }
-    void onStart() override {
-        logInfo("beacon: start at ", time().gameTime());
-        invokeRepeating("Blink", 0.5, 0.5);
-        startRoutine(countdown());
-    }
-    void Blink() { logInfo("beacon: blink ", ++blinks_, " at t=", time().gameTime()); }
+namespace {
 
-private:
-    Routine countdown() {
-        for (int i = 3; i > 0; --i) {
-            logInfo("beacon: countdown ", i);
-            co_await WaitSeconds{1.0};
+volatile std::sig_atomic_t stopRequested = 0;
+void onSignal(int) { stopRequested = 1; }
+
+std::string assetsFolder() {
+    if (const char* dir = std::getenv("EMBER_ASSETS_DIR"); dir && *dir) return dir;
+    return std::string(EMBER_SOURCE_DIR) + "/assets";
+}
+
+std::unique_ptr<Backend> makeBackend(const Options& o) {
+    if (o.headless) {
+        // No device in a headless run: OpenAL's null backend, silently.
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        return std::make_unique<HeadlessBackend>(1.0 / 60.0, Vec2(float(o.width), float(o.height)));
+    }
+#ifndef EMBER_HAS_WINDOW
+    std::fprintf(stderr, "emberpatrol: this build has no window backend; use --headless\n");
+    return nullptr;
+#else
+    WindowOptions window;
+    window.width = o.width;
+    window.height = o.height;
+    window.fullscreen = o.fullscreen;
+    std::string error;
+    auto backend = makeWindowBackend(window, &error);
+    if (!backend) std::fprintf(stderr, "emberpatrol: %s\n", error.c_str());
+    return backend;
+#endif
+}
+
+void printResult(World& world) {
+    GameController& progress = GameController::Instance(world);
+    const SceneController* level = world.findFirst<SceneController>();
+    const char* state = "running";
+    float meter = 0.f, remaining = 0.f;
+    if (level) {
+        state = level->gameCompleted() ? "complete" : level->gameOver() ? "over" : "running";
+        meter = level->rescued;
+        remaining = level->gameStarted() ? level->remainingTime : level->totalTime;
+    }
+    std::fflush(stderr);
+    std::printf("result: %s mission=%d level=%d meter=%.1f remaining=%.1f\n", state, progress.SelectedMission,
+                progress.SelectedLevel, double(meter), double(remaining));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = parseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "emberpatrol: %s\n%s", error.c_str(), usage());
+        return 2;
+    }
+    if (options->help) {
+        std::printf("%s", usage());
+        return 0;
+    }
+
+    WorldConfig config;
+    config.dataDir = resolveDataDir(options->dataDir);
+    config.assetsDir = assetsFolder();
+    config.backend = makeBackend(*options);
+    if (!config.backend) return 1;
+    World world(std::move(config));
+    registerGameScenes(world);
+    if (world.scenes().indexOf(options->scene) < 0) {
+        std::fprintf(stderr, "emberpatrol: no scene named '%s'\n%s", options->scene.c_str(), usage());
+        return 2;
+    }
+
+    auto& pilot = world.statics<PlaySceneOptions>().pilot;
+    pilot = options->autopilot == Options::Autopilot::fly     ? PlaySceneOptions::Pilot::fly
+            : options->autopilot == Options::Autopilot::crash ? PlaySceneOptions::Pilot::crash
+                                                              : PlaySceneOptions::Pilot::none;
+    GameController& progress = GameController::Instance(world);
+    if (options->mission > 0) progress.SelectedMission = options->mission;
+    if (options->level > 0) progress.SelectedLevel = options->level;
+
+    SceneObject& monitorHost = world.create("RunMonitor");
+    world.keepAcrossLoads(monitorHost);
+    auto& monitor = monitorHost.add<RunMonitor>();
+    monitor.quitAfter = options->quitAfter;
+    monitor.endWithLevel = options->headless && options->autopilot != Options::Autopilot::off;
+    monitor.stopFlag = &stopRequested;
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    world.loadScene(options->scene);
+    world.run();
+
+    if (!options->screenshot.empty()) {
+        const Renderer* renderer = world.findSubsystem<Renderer>();
+        if (!renderer) {
+            logWarning("screenshot: a headless run draws nothing; no '", options->screenshot, "' written");
+        } else if (!renderer->saveScreenshot(options->screenshot)) {
+            logError("screenshot: could not write '", options->screenshot, "'");
         }
-        cancelInvoke("Blink");
-        logInfo("beacon: lift-off after ", blinks_, " blinks");
-        app().quit();
     }
-    int blinks_ = 0;
-};
-
-int main() {
-    World world;
-    world.scenes().add("Demo", [](World& w) { w.create("Beacon").add<Beacon>(); });
-    world.loadScene("Demo");
-    TestDriver driver(world);
-    while (world.running()) driver.runFrames(1);
-    std::printf("demo: done after %llu frames\n", (unsigned long long)world.time().frameCount());
+    printResult(world);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "game/autopilot/autopilot.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -23,6 +24,13 @@ float volumeTop(const SceneObject& o) {
 }
 
 }  // namespace
+
+Autopilot::Autopilot() {
+    // One finger per button, as several can be held at once.
+    int finger = 900;
+    for (HeldButton* b : {&speedUp, &speedDown, &forward, &backward, &left, &right, &fire, &tutorialOk})
+        b->finger = finger++;
+}
 
 void Autopilot::onStart() { logInfo("autopilot: engaged (", mode == Mode::fly ? "fly" : "crash", ")"); }
 
@@ -54,17 +62,11 @@ void Autopilot::onUpdate() {
     const float dt = time().frameTime();
     if (dt <= 0.f) {
         // Paused: the only thing a player can do is dismiss the tutorial.
-        if (tutorialOk && tutorialOk->isActiveAndEnabled()) {
-            tutorialOk->pointerDown(901);
-            tutorialOk->pointerUp(901, true);
-        }
+        tutorialOk.tap(input());
         return;
     }
     phaseTime_ += dt;
-    if (tutorialOk && tutorialOk->isActiveAndEnabled()) {
-        tutorialOk->pointerDown(901);
-        tutorialOk->pointerUp(901, true);
-    }
+    tutorialOk.tap(input());
     if (!findHelicopter()) return;
     const Vec3 p = heli_->position();
     if (hasLast_) velocity_ = blend(velocity_, (p - lastPosition_) / dt, 0.3f);
@@ -78,14 +80,16 @@ void Autopilot::onUpdate() {
     }
     const Vec3 toSite = sitePoint_ - p;
     const float flat = glm::length(Vec2(toSite.x, toSite.z));
+    if (std::getenv("EMBER_AUTOPILOT_TRACE") && (time().frameCount() % 60) == 0)
+        logInfo("autopilot: t=", time().gameTime(), " phase=", int(phase_), " pos=(", p.x, ",", p.y, ",", p.z,
+                ") v=(", velocity_.x, ",", velocity_.y, ",", velocity_.z, ") engine=", flight_->EngineForce(),
+                " hMove=(", flight_->hMove.x, ",", flight_->hMove.y, ") dist=", flat, " ground=", flight_->IsOnGround, " up=", speedUp.held(), "/", flight_->Move_up, " dn=", speedDown.held(), "/", flight_->Move_Down, " btn=", speedUp.button->held());
 
     if (mode == Mode::crash) {
         // Up, a little way off the pad, and down onto the hillside.
         const bool up = phaseTime_ < 6.f;
         holdHeight(up ? 14.f : -5.f);
-        forward.hold(phaseTime_ > 2.f && phaseTime_ < 5.f && !forward.held() ? true
-                     : phaseTime_ >= 5.f                                    ? false
-                                                                            : forward.held());
+        forward.hold(input(), phaseTime_ > 2.f && phaseTime_ < 5.f);
         return;
     }
 
@@ -108,9 +112,9 @@ void Autopilot::onUpdate() {
             const float error = flat - splash;
             steerTowards(sitePoint_, error > 2.f, 0.f);
             const float speed = glm::length(Vec2(velocity_.x, velocity_.z));
-            backward.hold(error < -3.f || (error < 6.f && speed > 4.f));
+            backward.hold(input(), error < -3.f || (error < 6.f && speed > 4.f));
             const bool inRange = std::fabs(error) < 9.f && p.y < siteTop_ + sprayHeight + 8.f;
-            fire.hold(inRange);
+            fire.hold(input(), inRange);
             phase_ = inRange ? Phase::spraying : Phase::approaching;
             break;
         }
@@ -139,8 +143,8 @@ void Autopilot::holdHeight(float height) {
     const float cosTilt = std::max(0.5f, heli_->up().y);
     const float wanted = std::max(0.f, (kGravity + wantedAccel) / ((1.f - k) * cosTilt));
     const float engine = flight_->EngineForce();
-    speedUp.hold(engine < wanted - 0.1f);
-    speedDown.hold(engine > wanted + 0.15f);
+    speedUp.hold(input(), engine < wanted - 0.1f);
+    speedDown.hold(input(), engine > wanted + 0.15f);
 }
 
 void Autopilot::steerTowards(Vec3 point, bool allowForward, float slowRadius) {
@@ -149,17 +153,17 @@ void Autopilot::steerTowards(Vec3 point, bool allowForward, float slowRadius) {
     const float bearing = wrapAngle(headingOf(to) - headingOf(heli_->forward()));
     const float yawRate = 0.f;
     const float lead = bearing - yawRate;
-    right.hold(lead > headingTolerance);
-    left.hold(lead < -headingTolerance);
+    right.hold(input(), lead > headingTolerance);
+    left.hold(input(), lead < -headingTolerance);
     const float flat = glm::length(Vec2(to.x, to.z));
     const float speed = glm::length(Vec2(velocity_.x, velocity_.z));
     const float cruiseSpeed = slowRadius > 0.f && flat < slowRadius * 2.f ? 8.f : 16.f;
-    forward.hold(allowForward && std::fabs(bearing) < 25.f && speed < cruiseSpeed);
-    if (!allowForward) backward.hold(false);
+    forward.hold(input(), allowForward && std::fabs(bearing) < 25.f && speed < cruiseSpeed);
+    if (!allowForward) backward.hold(input(), false);
 }
 
 void Autopilot::releaseAll() {
-    for (HeldButton* b : {&speedUp, &speedDown, &forward, &backward, &left, &right, &fire}) b->hold(false);
+    for (HeldButton* b : {&speedUp, &speedDown, &forward, &backward, &left, &right, &fire}) b->hold(input(), false);
 }
 
 void Autopilot::onDeactivate() { releaseAll(); }

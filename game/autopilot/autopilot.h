@@ -21,11 +21,12 @@ class HeliController;
 class Autopilot : public BehaviourOf<Autopilot> {
 public:
     enum class Mode { fly, crash };
+    Autopilot();
     std::string_view typeName() const override { return "Autopilot"; }
 
     Mode mode = Mode::fly;
     HeldButton speedUp, speedDown, forward, backward, left, right, fire;
-    Ref<Button> tutorialOk;  // on tutorial panel 2
+    HeldButton tutorialOk;  // on tutorial panel 2
 
     // Tuning.
     float minCruiseHeight = 40.f;   // above the helipad

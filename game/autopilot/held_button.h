@@ -1,8 +1,9 @@
 #pragma once
-// One on-screen button the autopilot holds like a finger would: pointer down
-// when it starts holding, pointer up (inside, so it counts as a click) when
-// it lets go. A hidden button cannot be pressed.
+// One on-screen button the autopilot holds like a finger would: it touches
+// the middle of the button and lifts off there, through the same input the
+// screen delivers, so hidden or covered buttons cannot be pressed.
 #include "engine/core/ref.h"
+#include "engine/input/input.h"
 #include "engine/ui/widget.h"
 
 namespace ember {
@@ -12,20 +13,34 @@ public:
     Ref<Button> button;
     int finger = 900;  // pointer id, clear of real fingers
 
-    void hold(bool down) {
+    void hold(Input& input, bool down) {
         Button* b = button.get();
-        if (!b || down == held_) return;
+        if (!b) return;
+        if (held_ && !b->held()) {
+            // The button let go by itself (hidden, or made non-interactable):
+            // lift the finger too before touching again.
+            input.queuePointer({finger, centreOf(*b), PointerEvent::Phase::up});
+            held_ = false;
+        }
+        if (down == held_) return;
         if (down && !(b->isActiveAndEnabled() && b->interactable())) return;
         held_ = down;
-        if (down) {
-            b->pointerDown(finger);
-        } else {
-            b->pointerUp(finger, true);
-        }
+        input.queuePointer({finger, centreOf(*b), down ? PointerEvent::Phase::down : PointerEvent::Phase::up});
+    }
+    // A quick press and release: a click.
+    void tap(Input& input) {
+        Button* b = button.get();
+        if (!b || !b->isActiveAndEnabled()) return;
+        input.queuePointer({finger, centreOf(*b), PointerEvent::Phase::down});
+        input.queuePointer({finger, centreOf(*b), PointerEvent::Phase::up});
     }
     bool held() const { return held_; }
 
 private:
+    static Vec2 centreOf(const Button& b) {
+        const Vec4 r = b.screenRect();
+        return {r.x + r.z * 0.5f, r.y + r.w * 0.5f};
+    }
     bool held_ = false;
 };
 

@@ -246,7 +246,7 @@ void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot p
     ap.left.button = Ref(hud.left);
     ap.right.button = Ref(hud.right);
     ap.fire.button = Ref(hud.fire);
-    ap.tutorialOk = Ref(hud.tut2Ok);
+    ap.tutorialOk.button = Ref(hud.tut2Ok);
 }
 
 }  // namespace

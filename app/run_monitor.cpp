@@ -1,0 +1,27 @@
+#include "app/run_monitor.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/gameplay/scene_controller.h"
+
+namespace ember {
+
+void RunMonitor::onUpdate() {
+    const double now = time().realTime();
+    if (stopFlag && *stopFlag) {
+        app().quit();
+        return;
+    }
+    if (quitAfter > 0.0 && now + 1e-9 >= quitAfter) {
+        logInfo("run: ", quitAfter, " s are up");
+        app().quit();
+        return;
+    }
+    if (!endWithLevel) return;
+    const SceneController* level = world().findFirst<SceneController>();
+    const bool decided = level && (level->gameCompleted() || level->gameOver());
+    if (decided && decidedAt_ < 0.0) decidedAt_ = now;
+    if (decidedAt_ >= 0.0 && now - decidedAt_ >= lingerSeconds) app().quit();
+}
+
+}  // namespace ember
