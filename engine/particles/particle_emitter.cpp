@@ -133,11 +133,14 @@ void ParticleEmitter::simulate(float dt) {
     particles_.resize(kept);
 
     if (emitting_) {
+        // A run of fixed length emits exactly rate × duration.
+        const float remaining =
+            settings.looping ? dt : std::max(0.f, settings.duration - playTime_);
         playTime_ += dt;
-        emitDebt_ += safeNonNegative(settings.rate) * dt;
-        if (!settings.looping && playTime_ >= settings.duration) emitting_ = false;
-        const int due = int(emitDebt_);
-        emitDebt_ -= float(due);
+        emitDebt_ += safeNonNegative(settings.rate) * std::min(dt, remaining);
+        if (!settings.looping && settings.duration - playTime_ < 1e-5f) emitting_ = false;
+        const int due = int(emitDebt_ + 1e-4f);
+        emitDebt_ = std::max(0.f, emitDebt_ - float(due));
         spawn(due);
     }
 

@@ -1,0 +1,126 @@
+// Colliding particles: a contact per particle to both parties, then the
+// particle dies (or bounces); masks and the emitter's own body are skipped.
+#include <gtest/gtest.h>
+
+#include "engine/particles/particle_emitter.h"
+#include "engine/physics/physics_scene.h"
+
+namespace ember::testing {
+namespace {
+
+struct Range {
+    PhysicsScene s;
+    SceneObject& hose;
+    ParticleEmitter& emitter;
+    SceneObject& fire;
+    Recorder& onHose;
+    Recorder& onFire;
+
+    Range()
+        : hose(s.world.create("Hose")),
+          emitter(hose.add<ParticleEmitter>()),
+          fire(s.ground("Fire", {0.f, 0.f, 8.f}, {6.f, 6.f, 1.f})),
+          onHose(hose.add<Recorder>()),
+          onFire(fire.add<Recorder>()) {
+        fire.setTag("particle");
+        EmitterSettings& e = emitter.settings;
+        e.rate = 0.f;
+        e.startSpeed = 20.f;
+        e.spreadAngle = 5.f;
+        e.gravityFactor = 0.f;
+        e.lifetime = 3.f;
+        e.collides = true;
+    }
+};
+
+struct CountCase {
+    const char* name;
+    int burst;
+    float rate;
+    float duration;
+    int expected;
+};
+
+class ParticleContacts : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(ParticleContacts, EveryParticleReportsOnceToBothSidesAndDies) {
+    Range r;
+    EmitterSettings& e = r.emitter.settings;
+    e.burst = GetParam().burst;
+    e.rate = GetParam().rate;
+    e.looping = false;
+    e.duration = GetParam().duration;
+    r.emitter.play();
+    r.s.steps(100);
+    const int n = GetParam().expected;
+    EXPECT_EQ(r.onFire.count("particle Hose"), n);
+    EXPECT_EQ(r.onHose.count("particle Fire"), n);
+    EXPECT_EQ(r.onFire.events.size(), size_t(n));
+    EXPECT_EQ(r.emitter.contactCount(), uint64_t(n));
+    EXPECT_EQ(r.emitter.particleCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ParticleContacts,
+                         ::testing::Values(CountCase{"burst", 30, 0.f, 0.f, 30},
+                                           CountCase{"rate", 0, 100.f, 0.5f, 50},
+                                           CountCase{"both", 7, 20.f, 1.f, 27}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParticleCollision, MaskedLayersAreFlownThrough) {
+    Range r;
+    r.fire.setLayer(4);
+    r.emitter.settings.collisionMask = ~(1u << 4);
+    r.emitter.emit(10);
+    r.s.steps(30);
+    EXPECT_EQ(r.emitter.contactCount(), 0u);
+    EXPECT_EQ(r.emitter.particleCount(), 10u);
+    EXPECT_GT(r.emitter.particles()[0].position.z, 9.f);
+}
+
+TEST(ParticleCollision, BouncingParticlesComeBackAndReportEachTouch) {
+    Range r;
+    r.emitter.settings.onHit = ParticleHit::bounce;
+    r.emitter.settings.bounce = 0.5f;
+    r.emitter.settings.spreadAngle = 0.f;
+    r.emitter.emit(3);
+    r.s.steps(30);
+    EXPECT_EQ(r.emitter.contactCount(), 3u);
+    ASSERT_EQ(r.emitter.particleCount(), 3u);
+    const Particle& p = r.emitter.particles()[0];
+    EXPECT_NEAR(p.velocity.z, -10.f, 1e-3f);
+    EXPECT_LT(p.position.z, 7.5f);
+}
+
+TEST(ParticleCollision, TheHoseDoesNotHitItsOwnHelicopter) {
+    Range r;
+    SceneObject& heli = r.s.box("Heli", {0.f, 0.f, 0.f}, {2.f, 2.f, 4.f});
+    heli.get<RigidBody>()->setUseGravity(false);
+    r.hose.setParent(&heli);
+    r.s.steps(1);
+    r.emitter.emit(5);
+    r.s.steps(50);
+    EXPECT_EQ(r.onFire.count("particle Hose"), 5);
+    EXPECT_EQ(r.onHose.count("particle Heli"), 0);
+}
+
+TEST(ParticleCollision, FallingSprayLandsOnTerrain) {
+    PhysicsScene s;
+    SceneObject& land = s.world.create("Land");
+    land.setPosition({-20.f, 0.f, -20.f});
+    std::vector<float> flat(21 * 21, 0.f);
+    land.add<TerrainCollider>().setHeights(21, 21, 2.f, flat);
+    auto& onLand = land.add<Recorder>();
+    SceneObject& hose = s.world.create("Hose");
+    hose.setPosition({0.f, 5.f, 0.f});
+    auto& e = hose.add<ParticleEmitter>();
+    e.settings.collides = true;
+    e.settings.startSpeed = 3.f;
+    e.settings.spreadAngle = 30.f;
+    e.emit(40);
+    s.steps(100);
+    EXPECT_EQ(onLand.count("particle Hose"), 40);
+    EXPECT_EQ(e.particleCount(), 0u);
+}
+
+}  // namespace
+}  // namespace ember::testing
