@@ -6,6 +6,12 @@
 
 namespace ember {
 
+SceneController* RunMonitor::level() {
+    // Looked up once per scene: a search every frame would cost more than the frame.
+    if (!level_) level_ = Ref<SceneController>(world().findFirst<SceneController>());
+    return level_.get();
+}
+
 void RunMonitor::onUpdate() {
     const double now = time().realTime();
     if (stopFlag && *stopFlag) {
@@ -18,7 +24,7 @@ void RunMonitor::onUpdate() {
         return;
     }
     if (!endWithLevel) return;
-    const SceneController* level = world().findFirst<SceneController>();
+    const SceneController* level = this->level();
     const bool decided = level && (level->gameCompleted() || level->gameOver());
     if (decided && decidedAt_ < 0.0) decidedAt_ = now;
     if (decidedAt_ >= 0.0 && now - decidedAt_ >= lingerSeconds) app().quit();

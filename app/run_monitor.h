@@ -5,8 +5,11 @@
 #include <csignal>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
 
 namespace ember {
+
+class SceneController;
 
 class RunMonitor : public BehaviourOf<RunMonitor> {
 public:
@@ -20,6 +23,8 @@ public:
     void onUpdate() override;
 
 private:
+    SceneController* level();
+    Ref<SceneController> level_;
     double decidedAt_ = -1.0;
 };
 
