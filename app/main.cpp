@@ -9,16 +9,9 @@
 #include "app/run_monitor.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#if __has_include("engine/platform/data_dir.h")
 #include "engine/platform/data_dir.h"
-#else
-namespace ember { inline std::string resolveDataDir(const std::string& d) { return d; } }
-#endif
 #include "engine/platform/headless_backend.h"
-#if __has_include("engine/platform/sdl_backend.h") && !defined(EMBER_NO_WINDOW)
 #include "engine/platform/sdl_backend.h"
-#define EMBER_HAS_WINDOW 1
-#endif
 #include "engine/render/renderer.h"
 #include "game/core/game_controller.h"
 #include "game/gameplay/scene_controller.h"
@@ -43,10 +36,6 @@ std::unique_ptr<Backend> makeBackend(const Options& o) {
         setenv("ALSOFT_DRIVERS", "null", 1);
         return std::make_unique<HeadlessBackend>(1.0 / 60.0, Vec2(float(o.width), float(o.height)));
     }
-#ifndef EMBER_HAS_WINDOW
-    std::fprintf(stderr, "emberpatrol: this build has no window backend; use --headless\n");
-    return nullptr;
-#else
     WindowOptions window;
     window.width = o.width;
     window.height = o.height;
@@ -55,7 +44,6 @@ std::unique_ptr<Backend> makeBackend(const Options& o) {
     auto backend = makeWindowBackend(window, &error);
     if (!backend) std::fprintf(stderr, "emberpatrol: %s\n", error.c_str());
     return backend;
-#endif
 }
 
 void printResult(World& world) {

@@ -42,7 +42,7 @@ float triangle(float u, float v, float angle) {
     // An arrowhead pointing along `angle` (0 = up, y down on screen).
     const float c = std::cos(angle), s = std::sin(angle);
     const float x = c * u + s * v, y = -s * u + c * v;
-    return (y > -0.45f && y < 0.35f && std::fabs(x) < (0.35f - y) * 0.75f) ? 1.f : 0.f;
+    return (y > -0.45f && y < 0.35f && std::fabs(x) < (y + 0.45f) * 0.6f) ? 1.f : 0.f;
 }
 
 Shade glyphShade(Glyph g) {
