@@ -52,6 +52,7 @@ bool AudioSystem::useDevice(const std::string& name) {
     }
     logInfo("audio: output on '", impl_->output.deviceName(), "'");
     impl_->restartAfterReopen();
+    impl_->updateListener(masterVolume_);
     return true;
 }
 
@@ -62,7 +63,7 @@ bool AudioSystem::useLoopback(int sampleRate) {
         return false;
     }
     impl_->restartAfterReopen();
-    afterLateUpdate(0.f);
+    impl_->updateListener(masterVolume_);
     return true;
 }
 

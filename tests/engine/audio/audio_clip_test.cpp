@@ -25,7 +25,9 @@ std::vector<uint8_t> wavBytes(uint16_t format, uint16_t channels, uint16_t bits,
         b.push_back(uint8_t(v));
         b.push_back(uint8_t(v >> 8));
     };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
+    };
     tag("RIFF");
     u32(uint32_t(36 + data.size()));
     tag("WAVE");

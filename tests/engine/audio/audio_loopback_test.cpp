@@ -107,10 +107,10 @@ TEST_F(LoopbackTest, UnPauseAndMasterVolumeBringTheSoundBack) {
 }
 
 TEST_F(LoopbackTest, OneShotPlaysAtItsVolumeScaleOverTheSourcesOwnSound) {
-    source->playOneShot(sineClip(440.f, 2.f, kRate));
+    source->playOneShot(sineClip(660.f, 2.f, kRate));
     const float full = rms(render(0.3f).left);
     source->stop();
-    source->playOneShot(sineClip(440.f, 2.f, kRate), 0.4f);
+    source->playOneShot(sineClip(660.f, 2.f, kRate), 0.4f);
     EXPECT_NEAR(rms(render(0.3f).left) / full, 0.4f, 0.02f);
 
     // Over the source's own clip: two uncorrelated tones add in power.
