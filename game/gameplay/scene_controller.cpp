@@ -119,9 +119,15 @@ void SceneController::waitForLoading() {
 
 void SceneController::startGame() {
     startTime = time().gameTime();
+    // The first clock text, shown at once, reads the full time.
+    elapsedTime = 0.f;
+    remainingTime = totalTime;
     isGameStarted = true;
     if (cameraSwitcher) cameraSwitcher->sendMessage("DoFade");
-    invokeRepeating("showTime", 0.0, kClockInterval);
+    // Timed calls asked for inside a timed call wait a frame; the first
+    // clock text must not, so it is shown here and the repeat follows.
+    showTime();
+    invokeRepeating("showTime", kClockInterval, kClockInterval);
     if (uiController) uiController->showControls();
     invoke("showTut", kTutorialAfterStart);
 }
