@@ -40,6 +40,11 @@ std::unique_ptr<Backend> makeBackend(const Options& o) {
     window.width = o.width;
     window.height = o.height;
     window.fullscreen = o.fullscreen;
+    // Benchmarks measure the renderer, not the display's refresh rate.
+    if (const char* uncapped = std::getenv("EMBER_UNCAPPED"); uncapped && *uncapped == '1') {
+        window.vsync = false;
+        window.frameCap = 0;
+    }
     std::string error;
     auto backend = makeWindowBackend(window, &error);
     if (!backend) std::fprintf(stderr, "emberpatrol: %s\n", error.c_str());
@@ -107,6 +112,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     world.loadScene(options->scene);
     world.run();
+    monitor.logFrameStats();
 
     if (!options->screenshot.empty()) {
         const Renderer* renderer = world.findSubsystem<Renderer>();

@@ -1,5 +1,7 @@
 #include "app/run_monitor.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/gameplay/scene_controller.h"
@@ -12,8 +14,17 @@ SceneController* RunMonitor::level() {
     return level_.get();
 }
 
+void RunMonitor::logFrameStats() const {
+    if (frameTimes_.empty()) return;
+    std::vector<float> sorted = frameTimes_;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&](double share) { return 1000.0 * sorted[size_t(share * double(sorted.size() - 1))]; };
+    logInfo("run: ", sorted.size(), " frames, median frame ", at(0.5), " ms, 95th percentile ", at(0.95), " ms");
+}
+
 void RunMonitor::onUpdate() {
     const double now = time().realTime();
+    if (frameTimes_.size() < frameTimes_.capacity()) frameTimes_.push_back(time().unscaledFrameTime());
     if (stopFlag && *stopFlag) {
         app().quit();
         return;

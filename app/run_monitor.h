@@ -3,6 +3,7 @@
 // unscaled time, and ends an autopiloted headless run a few seconds after
 // its level is won or lost.
 #include <csignal>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
@@ -20,12 +21,16 @@ public:
     // Set from a signal handler (Ctrl+C, SIGTERM): end the run cleanly.
     const volatile std::sig_atomic_t* stopFlag = nullptr;
 
+    RunMonitor() { frameTimes_.reserve(1 << 16); }
     void onUpdate() override;
+    // Median and 95th percentile of the frame times seen, in milliseconds.
+    void logFrameStats() const;
 
 private:
     SceneController* level();
     Ref<SceneController> level_;
     double decidedAt_ = -1.0;
+    std::vector<float> frameTimes_;
 };
 
 }  // namespace ember

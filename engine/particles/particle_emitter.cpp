@@ -122,15 +122,26 @@ void ParticleEmitter::simulate(float dt) {
     lastPosition_ = here;
     hasLastPosition_ = true;
 
-    // Age first, keeping the order (the renderer and the tests see a stable list).
+    const auto* physics = world().findSubsystem<PhysicsWorld>();
+    const float factor = std::isfinite(settings.gravityFactor) ? settings.gravityFactor : 0.f;
+    const Vec3 fall = (physics ? physics->gravity() : kDefaultGravity) * factor * dt;
+
+    // Age and move in one pass, keeping the order (the renderer and the
+    // tests see a stable list). Each particle is read whole before it is
+    // written, so no load waits on a store still in flight.
+    starts_.resize(particles_.size());
     size_t kept = 0;
     for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle& p = particles_[i];
+        Particle p = particles_[i];
         p.age += dt;
         if (p.age >= p.lifetime) continue;
+        starts_[kept] = p.position;
+        p.velocity += fall;
+        p.position += p.velocity * dt;
         particles_[kept++] = p;
     }
     particles_.resize(kept);
+    starts_.resize(kept);
 
     if (emitting_) {
         // A run of fixed length emits exactly rate × duration.
@@ -142,18 +153,13 @@ void ParticleEmitter::simulate(float dt) {
         const int due = int(emitDebt_ + 1e-4f);
         emitDebt_ = std::max(0.f, emitDebt_ - float(due));
         spawn(due);
-    }
-
-    const World* w = &world();
-    const auto* physics = w->findSubsystem<PhysicsWorld>();
-    const float factor = std::isfinite(settings.gravityFactor) ? settings.gravityFactor : 0.f;
-    const Vec3 fall = (physics ? physics->gravity() : kDefaultGravity) * factor * dt;
-    starts_.resize(particles_.size());
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle& p = particles_[i];
-        starts_[i] = p.position;
-        p.velocity += fall;
-        p.position += p.velocity * dt;
+        // Newborns fly their first step too.
+        for (size_t i = kept; i < particles_.size(); ++i) {
+            Particle& p = particles_[i];
+            starts_[i] = p.position;
+            p.velocity += fall;
+            p.position += p.velocity * dt;
+        }
     }
 }
 

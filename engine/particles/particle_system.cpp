@@ -75,7 +75,7 @@ void ParticleSystem::collide(ParticleEmitter& e, PhysicsWorld& physics) {
     const bool bounce = e.settings.onHit == ParticleHit::bounce;
     size_t kept = 0;
     for (size_t i = 0; i < particles.size(); ++i) {
-        Particle& p = particles[i];
+        Particle p = particles[i];
         const btVector3 from = toBt(starts[i]), to = toBt(p.position);
         btVector3 segLo = from, segHi = from;
         segLo.setMin(to);

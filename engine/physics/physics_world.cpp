@@ -70,6 +70,9 @@ void PhysicsWorld::fixedStep(float stepLength) {
 // ---------------------------------------------------------------------------
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
     dynamics.setGravity(toBt(gravity));
+    // Static colliders sleep and have their bounds updated only when code
+    // moves them, instead of Bullet refreshing every bound every step.
+    dynamics.setForceUpdateAllAabbs(false);
     gCalculateCombinedRestitutionCallback = &averageRestitution;
     gCalculateCombinedFrictionCallback = &averageFriction;
 }
@@ -245,6 +248,7 @@ void PhysicsWorld::Impl::refreshCollider(Collider& c) {
         mask = btBroadphaseProxy::AllFilter;
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
+        object->setActivationState(ISLAND_SLEEPING);
     }
     object->setCollisionFlags(flags);
     ci.standalone = std::move(object);

@@ -52,7 +52,7 @@ void ParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, FrameSt
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), sorted_.data());
 
     program_.use();
-    const EnvironmentSettings& env = frame.environment;
+    const SkyLook& env = frame.sky;
     glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform3fv(u_.right, 1, glm::value_ptr(view.right));
     glUniform3fv(u_.up, 1, glm::value_ptr(view.up));

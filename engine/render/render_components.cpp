@@ -1,9 +1,9 @@
-// Mesh renderers, lights and environments register with the world's renderer
+// Mesh renderers, lights and skies register with the world's renderer
 // when there is one; headless worlds have none and they simply stay data.
 #include "engine/core/world.h"
-#include "engine/render/environment.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sky.h"
 
 namespace ember {
 
@@ -19,10 +19,10 @@ void Light::onAttach() {
 void Light::onDetach() {
     if (auto* r = world().findSubsystem<Renderer>()) r->leave(*this);
 }
-void Environment::onAttach() {
+void Sky::onAttach() {
     if (auto* r = world().findSubsystem<Renderer>()) r->join(*this);
 }
-void Environment::onDetach() {
+void Sky::onDetach() {
     if (auto* r = world().findSubsystem<Renderer>()) r->leave(*this);
 }
 

@@ -1,16 +1,28 @@
 #pragma once
 // What one frame draws, gathered once and shared by every camera: meshes with
-// their world transforms, particles, the light, the environment, shadows.
+// their world transforms, particles, the light, the sky and fog, shadows.
 #include <array>
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/environment.h"
 #include "engine/render/gpu_cache.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shaders.h"
 
 namespace ember {
+
+// The sky and fog of the frame, copied from the scene's Sky.
+struct SkyLook {
+    Vec3 top{0.32f, 0.52f, 0.85f};
+    Vec3 horizon{0.78f, 0.86f, 0.95f};
+    Vec3 bottom{0.55f, 0.58f, 0.62f};
+    bool fog = true;
+    Vec3 fogColour{0.74f, 0.80f, 0.88f};
+    float fogStart = 180.f;
+    float fogEnd = 520.f;
+    float blobShadowStrength = 0.55f;
+    float blobShadowFadeHeight = 40.f;
+};
 
 struct PreparedMesh {
     const MeshRenderer* renderer;
@@ -29,7 +41,7 @@ struct ParticleInstance {
 struct RenderFrame {
     std::vector<PreparedMesh> meshes;
     std::vector<ParticleInstance> particles;
-    EnvironmentSettings environment;
+    SkyLook sky;
     Vec3 toLight{0.f, 1.f, 0.f};
     Vec3 lightColour{0.f};
     Vec3 ambient{0.35f, 0.38f, 0.45f};

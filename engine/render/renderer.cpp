@@ -11,7 +11,6 @@
 #include "engine/particles/particle_emitter.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
-#include "engine/render/environment.h"
 #include "engine/render/font.h"
 #include "engine/render/frustum.h"
 #include "engine/render/gpu_cache.h"
@@ -21,6 +20,7 @@
 #include "engine/render/render_surface.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/scene_pass.h"
+#include "engine/render/sky.h"
 
 namespace ember {
 
@@ -85,12 +85,12 @@ bool Renderer::start(RenderSurface& surface, std::shared_ptr<const Font> font, s
     cameras_.clear();
     meshRenderers_.clear();
     lights_.clear();
-    environments_.clear();
+    skies_.clear();
     for (const auto& o : world().objects()) {
         for (Camera* c : o->getAll<Camera>()) join(*c);
         for (MeshRenderer* m : o->getAll<MeshRenderer>()) join(*m);
         for (Light* l : o->getAll<Light>()) join(*l);
-        for (Environment* e : o->getAll<Environment>()) join(*e);
+        for (Sky* s : o->getAll<Sky>()) join(*s);
     }
     started_ = true;
     return true;
@@ -132,10 +132,18 @@ void Renderer::render() {
 }
 
 void Renderer::gather() {
-    frame_.environment = EnvironmentSettings{};
-    for (const Environment* e : environments_) {
-        if (!e->isActiveAndEnabled()) continue;
-        frame_.environment = e->settings;
+    frame_.sky = SkyLook{};
+    for (const Sky* s : skies_) {
+        if (!s->isActiveAndEnabled()) continue;
+        frame_.sky = {s->top,
+                      s->horizon,
+                      s->bottom,
+                      s->fog,
+                      s->fogColour,
+                      s->fogStart,
+                      s->fogEnd,
+                      s->blobShadowStrength,
+                      s->blobShadowFadeHeight};
         break;
     }
     frame_.lightColour = Vec3(0.f);
@@ -212,7 +220,7 @@ void Renderer::drawCamera(const Camera& camera) {
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    const Vec3 horizon = frame_.environment.skyHorizon;
+    const Vec3 horizon = frame_.sky.horizon;
     const Vec4 clear = camera.clearToSky ? Vec4(horizon, 1.f) : camera.clearColour;
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -13,7 +13,6 @@
 namespace ember {
 
 class Camera;
-class Environment;
 class Font;
 class GpuCache;
 class GuiRenderer;
@@ -22,6 +21,7 @@ class MeshRenderer;
 class ParticlePass;
 class RenderSurface;
 class ScenePass;
+class Sky;
 
 class Renderer : public Subsystem {
   public:
@@ -49,11 +49,11 @@ class Renderer : public Subsystem {
     void join(Camera& c) { cameras_.push_back(&c); }
     void join(MeshRenderer& m) { meshRenderers_.push_back(&m); }
     void join(Light& l) { lights_.push_back(&l); }
-    void join(Environment& e) { environments_.push_back(&e); }
+    void join(Sky& s) { skies_.push_back(&s); }
     void leave(Camera& c) { erase(cameras_, &c); }
     void leave(MeshRenderer& m) { erase(meshRenderers_, &m); }
     void leave(Light& l) { erase(lights_, &l); }
-    void leave(Environment& e) { erase(environments_, &e); }
+    void leave(Sky& s) { erase(skies_, &s); }
 
   private:
     template <class T>
@@ -86,7 +86,7 @@ class Renderer : public Subsystem {
     std::vector<Camera*> cameras_;
     std::vector<MeshRenderer*> meshRenderers_;
     std::vector<Light*> lights_;
-    std::vector<Environment*> environments_;
+    std::vector<Sky*> skies_;
     std::vector<const Camera*> drawOrder_;
     RenderFrame frame_;
     FrameStats stats_;

@@ -104,7 +104,7 @@ void ScenePass::collect(const RenderFrame& frame, const ViewSetup& view, bool bl
 
 void ScenePass::setFrameUniforms(const RenderFrame& frame, const ViewSetup& view) {
     meshProgram_.use();
-    const EnvironmentSettings& env = frame.environment;
+    const SkyLook& env = frame.sky;
     glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform1i(mesh_.texture, 0);
     glUniform3fv(mesh_.toLight, 1, glm::value_ptr(frame.toLight));
@@ -192,14 +192,14 @@ void ScenePass::drawBlended(const RenderFrame& frame, const ViewSetup& view, Gpu
 }
 
 void ScenePass::drawSky(const RenderFrame& frame, const ViewSetup& view) {
-    const EnvironmentSettings& env = frame.environment;
+    const SkyLook& env = frame.sky;
     skyProgram_.use();
     const Mat4 inverse = glm::inverse(view.viewProjection);
     glUniformMatrix4fv(sky_.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3fv(sky_.eye, 1, glm::value_ptr(view.eye));
-    glUniform3fv(sky_.top, 1, glm::value_ptr(env.skyTop));
-    glUniform3fv(sky_.horizon, 1, glm::value_ptr(env.skyHorizon));
-    glUniform3fv(sky_.bottom, 1, glm::value_ptr(env.skyBottom));
+    glUniform3fv(sky_.top, 1, glm::value_ptr(env.top));
+    glUniform3fv(sky_.horizon, 1, glm::value_ptr(env.horizon));
+    glUniform3fv(sky_.bottom, 1, glm::value_ptr(env.bottom));
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -1,6 +1,7 @@
 #pragma once
 // The scene's sky and fog: a vertical gradient behind everything (cameras
-// with clearToSky) and distance fog that blends lit surfaces into it.
+// with clearToSky) and distance fog that blends lit surfaces into it. Also
+// how dark blob shadows fall. Without a Sky in the scene the defaults apply.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -10,9 +11,17 @@ class Sky : public ComponentOf<Sky> {
   public:
     Vec3 top{0.32f, 0.52f, 0.85f};
     Vec3 horizon{0.78f, 0.86f, 0.95f};
+    Vec3 bottom{0.55f, 0.58f, 0.62f};  // below the horizon, seen from high up
+    bool fog = true;
     Vec3 fogColour{0.74f, 0.80f, 0.88f};
     float fogStart = 180.f;  // metres from the camera
     float fogEnd = 520.f;
+    float blobShadowStrength = 0.55f;   // 0 invisible, 1 black at the centre
+    float blobShadowFadeHeight = 40.f;  // gone this far above the ground
+
+  protected:
+    void onAttach() override;
+    void onDetach() override;
 };
 
 }  // namespace ember

@@ -1,5 +1,6 @@
 #include "engine/ui/joystick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene_object.h"
@@ -34,7 +35,12 @@ Joystick::Joystick(const Joystick& other)
       background(other.background),
       thumb(other.thumb),
       backgroundColour(other.backgroundColour),
-      thumbColour(other.thumbColour) {}
+      thumbColour(other.thumbColour),
+      keyUp(other.keyUp),
+      keyDown(other.keyDown),
+      keyLeft(other.keyLeft),
+      keyRight(other.keyRight),
+      keyTravelSeconds(other.keyTravelSeconds) {}
 
 Vec2 Joystick::axis() const {
     if (radius <= 0.f) return Vec2(0.f);
@@ -90,12 +96,37 @@ void Joystick::follow(Vec2 screenPoint) {
 
 void Joystick::step(const Input& input) {
     startIfActive();
-    if (!held()) return;
-    if (!isActiveAndEnabled() || !input.pointerHeld(pointer_)) {
+    if (!isActiveAndEnabled()) {
+        letGo();
+        return;
+    }
+    if (!held()) {
+        steerByKeys(input);
+        return;
+    }
+    if (!input.pointerHeld(pointer_)) {
         letGo();
         return;
     }
     follow(input.pointerPosition(pointer_));
+}
+
+void Joystick::steerByKeys(const Input& input) {
+    auto down = [&](const std::string& key) { return !key.empty() && input.key(key); };
+    const Vec2 direction(float(down(keyRight)) - float(down(keyLeft)),
+                         float(down(keyUp)) - float(down(keyDown)));
+    if (direction == Vec2(0.f)) {
+        offset_ = Vec2(0.f);
+        return;
+    }
+    const float limit = std::max(radius, 0.f);
+    const Vec2 target = glm::normalize(direction) * limit;
+    const float travel = keyTravelSeconds > 0.f
+                             ? limit * world().time().unscaledFrameTime() / keyTravelSeconds
+                             : limit * 2.f;
+    const Vec2 toTarget = target - offset_;
+    const float distance = glm::length(toTarget);
+    offset_ = distance <= travel ? target : offset_ + toTarget * (travel / distance);
 }
 
 void Joystick::drawAt(GuiPass& out, const Placement& at) const {

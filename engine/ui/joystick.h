@@ -8,6 +8,7 @@
 // while no live shared joystick exists becomes the shared one, which the
 // flight controls read through Joystick::shared.
 #include <memory>
+#include <string>
 
 #include "engine/render/texture.h"
 #include "engine/ui/widget_base.h"
@@ -26,6 +27,11 @@ class Joystick : public ComponentOf<Joystick, Widget> {
     Vec2 thumbSize{80.f};  // canvas units
     std::shared_ptr<const Sprite> background, thumb;
     Vec4 backgroundColour{1.f, 1.f, 1.f, 0.5f}, thumbColour{1.f};
+    // Keys (names from the Input list) that push the thumb towards the rim
+    // while no pointer holds it, so a desktop can steer without a mouse. The
+    // thumb travels the radius in keyTravelSeconds of real time, like a drag.
+    std::string keyUp, keyDown, keyLeft, keyRight;
+    float keyTravelSeconds = 0.3f;
 
     // Thumb offset from the centre in canvas units, length at most radius.
     Vec2 thumbOffset() const { return offset_; }
@@ -53,6 +59,7 @@ class Joystick : public ComponentOf<Joystick, Widget> {
   private:
     static constexpr int kNoPointer = -1'000'000;
     void follow(Vec2 screenPoint);
+    void steerByKeys(const Input& input);
     void letGo();
     int pointer_ = kNoPointer;
     Vec2 offset_{0.f};

@@ -54,9 +54,14 @@ void ScaleTween::apply() {
 
 void ScaleTween::advance(float scaledSeconds, float unscaledSeconds) {
     const bool on = isActiveAndEnabled();
-    if (on && !wasOn_) delayLeft_ = delay;
+    const bool starting = on && !wasOn_;
     wasOn_ = on;
     if (!on) return;
+    if (starting) {
+        // Show where it starts at once, even while a delay runs.
+        delayLeft_ = delay;
+        apply();
+    }
 
     float dt = useUnscaledTime ? unscaledSeconds : scaledSeconds;
     if (delayLeft_ > 0.f) {

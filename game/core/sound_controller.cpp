@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "game/core/constants.h"
 #include "game/core/game_controller.h"
+#include "game/sound/game_sounds.h"
 
 namespace ember {
 
@@ -62,7 +63,10 @@ void SoundController::LevelFailedSound() {
 }
 
 void SoundController::fillMissingClips() {
-    // Filled from the synthesised clips once they are available.
+    if (!buttonClickClip) buttonClickClip = GameSounds::buttonClick();
+    if (!levelClearMusic) levelClearMusic = GameSounds::levelClear();
+    if (!levelFailedMusic) levelFailedMusic = GameSounds::levelFailed();
+    if (!mainMenuBg) mainMenuBg = GameSounds::menuMusic();
 }
 
 }  // namespace ember

@@ -68,7 +68,10 @@ void FollowTargetCamera::followStep() {
     Vec3 dir = kForward;
     Vec3 heading = target->forward();
     heading.y = 0.f;
-    if (glm::length(heading) > 0.f) dir = heading / glm::length(heading);
+    // A nose within rounding of straight up or down has no compass heading;
+    // normalising that leftover would swing the rig to a random direction.
+    constexpr float kNoHeading = 1e-4f;
+    if (glm::length(heading) > kNoHeading) dir = heading / glm::length(heading);
     SceneObject& rig = object();
     rig.setPosition(blend(rig.position(), target->position(), PositionFolowForce * elapsed));
     rig.setRotation(

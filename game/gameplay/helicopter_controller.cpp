@@ -4,7 +4,9 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/ui/joystick.h"
 
 namespace ember {
 namespace {
@@ -175,9 +177,11 @@ void HelicopterController::applyIncrements() {
     hMove.y = clampUnit(hMove.y + tempY);
 }
 
+// The thumb offset in the joystick's own layout units, as the scene's shared
+// joystick reports it; no joystick reads as a thumb at rest.
 Vec2 HelicopterController::joystickOffset() const {
-    // Wired to the scene's shared on-screen joystick.
-    return Vec2(0.f);
+    const Joystick* stick = Joystick::shared(world());
+    return stick ? stick->thumbOffset() : Vec2(0.f);
 }
 
 // ---------------------------------------------------------------------------

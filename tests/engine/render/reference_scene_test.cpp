@@ -12,8 +12,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/camera.h"
-#include "engine/render/environment.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sky.h"
 #include "window_world.h"
 
 namespace ember::testing {
@@ -53,9 +53,9 @@ void buildScene(World& w) {
     sun.setEulerAngles(Vec3(50.f, 30.f, 0.f));
     sun.add<Light>();
 
-    auto& env = w.create("Air").add<Environment>();
-    env.settings.fogStart = 8.f;
-    env.settings.fogEnd = 40.f;
+    auto& sky = w.create("Air").add<Sky>();
+    sky.fogStart = 8.f;
+    sky.fogEnd = 40.f;
 
     std::vector<float> heights;
     for (int r = 0; r < 17; ++r)

@@ -3,9 +3,9 @@
 namespace ember::test {
 namespace {
 
-using Buttons = UiTest;
+using UiButtons = UiTest;
 
-TEST_F(Buttons, ClickFiresOnReleaseOverTheButtonItWasPressedOn) {
+TEST_F(UiButtons, ClickFiresOnReleaseOverTheButtonItWasPressedOn) {
     Presses p;
     Button& b = button("Play", 0, 0);
     watch(b, p);
@@ -37,7 +37,7 @@ TEST_F(Buttons, ClickFiresOnReleaseOverTheButtonItWasPressedOn) {
     EXPECT_EQ(p.clicks, 1);
 }
 
-TEST_F(Buttons, TwoFingersHoldTwoButtonsAtOnce) {
+TEST_F(UiButtons, TwoFingersHoldTwoButtonsAtOnce) {
     Presses speed, arrow;
     Button& speedUp = button("SpeedUp", 0, 0);
     Button& forward = button("Forward", 200, 0);
@@ -73,7 +73,7 @@ TEST_F(Buttons, TwoFingersHoldTwoButtonsAtOnce) {
     EXPECT_EQ(arrow.clicks, 1);
 }
 
-TEST_F(Buttons, InteractableOffIgnoresPressesAndLetsGoOfAHold) {
+TEST_F(UiButtons, InteractableOffIgnoresPressesAndLetsGoOfAHold) {
     Presses p;
     Button& b = button("SpeedUp", 0, 0);
     watch(b, p);
@@ -95,7 +95,7 @@ TEST_F(Buttons, InteractableOffIgnoresPressesAndLetsGoOfAHold) {
     EXPECT_EQ(drawn().at(0).colour, b.disabledTint);
 }
 
-TEST_F(Buttons, HidingAHeldButtonLetsGo) {
+TEST_F(UiButtons, HidingAHeldButtonLetsGo) {
     Presses p;
     Button& b = button("Left", 0, 0);
     watch(b, p);
@@ -111,7 +111,7 @@ TEST_F(Buttons, HidingAHeldButtonLetsGo) {
     EXPECT_EQ(p.clicks, 0);
 }
 
-TEST_F(Buttons, HeldKeyDrivesTheSameHandlersAsAFinger) {
+TEST_F(UiButtons, HeldKeyDrivesTheSameHandlersAsAFinger) {
     Presses keyed, other;
     Button& speedUp = button("SpeedUp", 0, 0);
     speedUp.heldKey = "w";
@@ -139,7 +139,7 @@ TEST_F(Buttons, HeldKeyDrivesTheSameHandlersAsAFinger) {
     EXPECT_EQ(keyed.downs, 1);
 }
 
-TEST_F(Buttons, ACopyKeepsItsListenersButIsNotHeld) {
+TEST_F(UiButtons, ACopyKeepsItsListenersButIsNotHeld) {
     Presses p;
     Button& original = button("Original", 0, 0);
     watch(original, p);

@@ -3,9 +3,9 @@
 namespace ember::test {
 namespace {
 
-using HitTesting = UiTest;
+using UiHitTesting = UiTest;
 
-TEST_F(HitTesting, TopmostOfOverlappingWidgetsTakesThePress) {
+TEST_F(UiHitTesting, TopmostOfOverlappingWidgetsTakesThePress) {
     Presses under, over;
     watch(button("Under", 0, 0), under);
     watch(button("Over", 50, 50), over);  // later sibling: drawn on top
@@ -17,7 +17,7 @@ TEST_F(HitTesting, TopmostOfOverlappingWidgetsTakesThePress) {
     EXPECT_EQ(over.clicks, 1);
 }
 
-TEST_F(HitTesting, WhatSitsOnTopBlocksOrPassesThePress) {
+TEST_F(UiHitTesting, WhatSitsOnTopBlocksOrPassesThePress) {
     struct Case {
         const char* name;
         bool topIsButton, interactable, raycastTarget;
@@ -52,7 +52,7 @@ TEST_F(HitTesting, WhatSitsOnTopBlocksOrPassesThePress) {
     }
 }
 
-TEST_F(HitTesting, InactiveObjectsAndDisabledWidgetsAreNeitherDrawnNorHit) {
+TEST_F(UiHitTesting, InactiveObjectsAndDisabledWidgetsAreNeitherDrawnNorHit) {
     Presses under;
     watch(button("Under", 0, 0), under);
     Button& over = button("Over", 0, 0);
@@ -73,7 +73,7 @@ TEST_F(HitTesting, InactiveObjectsAndDisabledWidgetsAreNeitherDrawnNorHit) {
     EXPECT_EQ(drawn().size(), 1u);
 }
 
-TEST_F(HitTesting, APressOnAChildReachesTheButtonAboveIt) {
+TEST_F(UiHitTesting, APressOnAChildReachesTheButtonAboveIt) {
     Presses presses;
     Button& b = button("Play", 100, 100, 200, 80);
     watch(b, presses);
@@ -88,7 +88,7 @@ TEST_F(HitTesting, APressOnAChildReachesTheButtonAboveIt) {
     EXPECT_EQ(world.subsystem<UiSystem>().hitTest({200, 140}), &text);
 }
 
-TEST_F(HitTesting, HigherSortOrderCanvasIsOnTop) {
+TEST_F(UiHitTesting, HigherSortOrderCanvasIsOnTop) {
     SceneObject& popupRoot = world.create("Popup");
     popupRoot.add<Canvas>().sortOrder = 5;
     Presses popup, base;

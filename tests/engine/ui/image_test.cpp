@@ -3,7 +3,7 @@
 namespace ember::test {
 namespace {
 
-using Images = UiTest;
+using UiImages = UiTest;
 
 std::shared_ptr<Sprite> spriteOf(std::shared_ptr<Texture> texture, Vec4 r) {
     auto s = std::make_shared<Sprite>();
@@ -19,7 +19,7 @@ float triangleArea(Vec2 a, Vec2 b, Vec2 c) {
     return 0.5f * std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
 }
 
-TEST_F(Images, SpriteOverrideSpriteAndColourReachTheQueue) {
+TEST_F(UiImages, SpriteOverrideSpriteAndColourReachTheQueue) {
     auto atlas = Texture::solid(200, 100, 255, 255, 255);
     auto icons = Texture::solid(64, 64, 0, 0, 255);
     Image& img = place<Image>(child("Icon"), 10, 10, 50, 50);
@@ -46,7 +46,7 @@ TEST_F(Images, SpriteOverrideSpriteAndColourReachTheQueue) {
     EXPECT_EQ(drawn()[0].texture, atlas);
 }
 
-TEST_F(Images, LinearFillsCropTheRectAndTheSprite) {
+TEST_F(UiImages, LinearFillsCropTheRectAndTheSprite) {
     struct Case {
         FillMethod method;
         FillOrigin origin;
@@ -79,7 +79,7 @@ TEST_F(Images, LinearFillsCropTheRectAndTheSprite) {
     EXPECT_TRUE(drawn().empty());
 }
 
-TEST_F(Images, RadialFillCoversItsShareOfTheRect) {
+TEST_F(UiImages, RadialFillCoversItsShareOfTheRect) {
     Image& dial = place<Image>(child("Dial"), 100, 100, 80, 40);
     dial.sprite = Sprite::whole(Texture::solid(8, 8, 255, 255, 255));
     dial.filled = true;
@@ -118,7 +118,7 @@ TEST_F(Images, RadialFillCoversItsShareOfTheRect) {
     EXPECT_EQ(drawn()[0].kind, GuiCommand::Kind::texture);
 }
 
-TEST_F(Images, AButtonTintsTheImageOnItsObject) {
+TEST_F(UiImages, AButtonTintsTheImageOnItsObject) {
     Button& b = button("Fire", 0, 0);
     b.object().get<Image>()->colour = Vec4(1.f, 0.f, 0.f, 1.f);
     driver.runFrames(1);

@@ -3,7 +3,7 @@
 namespace ember::test {
 namespace {
 
-class Joysticks : public UiTest {
+class UiJoysticks : public UiTest {
   protected:
     // A joystick centred on (200, 500), radius 50.
     Joystick& make(const char* name) {
@@ -14,7 +14,7 @@ class Joysticks : public UiTest {
     const Vec2 centre{200, 500};
 };
 
-TEST_F(Joysticks, ThumbOffsetIsBoundedAndExactlyZeroAtRest) {
+TEST_F(UiJoysticks, ThumbOffsetIsBoundedAndExactlyZeroAtRest) {
     Joystick& j = make("Stick");
     driver.runFrames(1);
     EXPECT_EQ(j.axis(), Vec2(0.f));
@@ -48,7 +48,7 @@ TEST_F(Joysticks, ThumbOffsetIsBoundedAndExactlyZeroAtRest) {
     EXPECT_EQ(j.thumbOffset(), Vec2(0.f));
 }
 
-TEST_F(Joysticks, FollowsOnlyThePointerThatGrabbedIt) {
+TEST_F(UiJoysticks, FollowsOnlyThePointerThatGrabbedIt) {
     Joystick& j = make("Stick");
     driver.pointerDown(centre, 2);
     driver.runFrames(1);
@@ -69,7 +69,7 @@ TEST_F(Joysticks, FollowsOnlyThePointerThatGrabbedIt) {
     EXPECT_EQ(j.axis(), Vec2(0.f));
 }
 
-TEST_F(Joysticks, FirstToStartWhileNoneIsLiveBecomesShared) {
+TEST_F(UiJoysticks, FirstToStartWhileNoneIsLiveBecomesShared) {
     EXPECT_EQ(Joystick::shared(world), nullptr);
     Joystick& hidden = make("Hidden");
     hidden.object().setActive(false);
@@ -90,7 +90,36 @@ TEST_F(Joysticks, FirstToStartWhileNoneIsLiveBecomesShared) {
     EXPECT_EQ(Joystick::shared(other), nullptr);
 }
 
-TEST_F(Joysticks, DrawsBackgroundThenThumbAtTheOffset) {
+TEST_F(UiJoysticks, KeysPushTheThumbToTheRimOverItsTravelTime) {
+    Joystick& j = make("Stick");
+    j.keyUp = "up";
+    j.keyRight = "right";
+    j.keyTravelSeconds = 0.5f;
+    driver.setFrameTime(0.1);
+    world.time().setTimeScale(0.f);  // real time: works under a pause panel too
+    driver.holdKey("up");
+    driver.runFrames(2);
+    EXPECT_NEAR(j.axis().y, 0.4f, 1e-5f);
+    EXPECT_EQ(j.axis().x, 0.f);
+    driver.runFrames(5);
+    EXPECT_EQ(j.axis(), Vec2(0.f, 1.f));
+    driver.holdKey("right");
+    driver.runFrames(10);
+    EXPECT_NEAR(j.axis().x, std::sqrt(0.5f), 1e-5f);
+    EXPECT_LE(glm::length(j.thumbOffset()), 50.f + 1e-4f);
+
+    // A pointer takes over from the keys; letting go of the keys rests it.
+    driver.pointerDown(centre + Vec2(-10, 0));
+    driver.runFrames(1);
+    EXPECT_NEAR(j.axis().x, -0.2f, 1e-5f);
+    driver.pointerUp(centre);
+    driver.releaseKey("up");
+    driver.releaseKey("right");
+    driver.runFrames(1);
+    EXPECT_EQ(j.axis(), Vec2(0.f));
+}
+
+TEST_F(UiJoysticks, DrawsBackgroundThenThumbAtTheOffset) {
     Joystick& j = make("Stick");
     j.thumbSize = Vec2(40.f);
     driver.pointerDown(centre + Vec2(20, -10));

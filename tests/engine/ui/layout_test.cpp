@@ -5,9 +5,9 @@
 namespace ember::test {
 namespace {
 
-using Layout = UiTest;
+using UiLayout = UiTest;
 
-TEST_F(Layout, CanvasScaleBlendsWidthAndHeightRatios) {
+TEST_F(UiLayout, CanvasScaleBlendsWidthAndHeightRatios) {
     struct Case {
         Vec2 screen, reference;
         float match, scale;
@@ -27,7 +27,7 @@ TEST_F(Layout, CanvasScaleBlendsWidthAndHeightRatios) {
     }
 }
 
-TEST_F(Layout, AnchorsPivotPositionAndSizePlaceTheRect) {
+TEST_F(UiLayout, AnchorsPivotPositionAndSizePlaceTheRect) {
     struct Case {
         Vec2 anchorMin, anchorMax, pivot, position, size;
         Vec4 rect;
@@ -51,7 +51,7 @@ TEST_F(Layout, AnchorsPivotPositionAndSizePlaceTheRect) {
     }
 }
 
-TEST_F(Layout, ChildrenLiveInTheirParentRectAndFollowItsScale) {
+TEST_F(UiLayout, ChildrenLiveInTheirParentRectAndFollowItsScale) {
     driver.backend().setScreenSize({2560, 1440});  // canvas scale 2
     driver.runFrames(1);
     SceneObject& panel = child("Panel");
@@ -76,7 +76,7 @@ TEST_F(Layout, ChildrenLiveInTheirParentRectAndFollowItsScale) {
     EXPECT_EQ(walked, (std::vector<Vec4>{back.screenRect(), icon.screenRect()}));
 }
 
-TEST_F(Layout, DrawOrderFollowsTheHierarchy) {
+TEST_F(UiLayout, DrawOrderFollowsTheHierarchy) {
     SceneObject& a = child("A");
     SceneObject& b = child("B");
     SceneObject& a1 = child("A1", &a);

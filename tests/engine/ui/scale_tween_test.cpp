@@ -3,7 +3,7 @@
 namespace ember::test {
 namespace {
 
-class Tweens : public UiTest {
+class UiTweens : public UiTest {
   protected:
     void SetUp() override { driver.setFrameTime(0.1); }
     ScaleTween& make(const char* name, float duration = 1.f) {
@@ -16,7 +16,7 @@ class Tweens : public UiTest {
     static float scaleOf(const ScaleTween& t) { return t.object().localScale().x; }
 };
 
-TEST_F(Tweens, ScaleMovesFromToOverTheDurationThenStops) {
+TEST_F(UiTweens, ScaleMovesFromToOverTheDurationThenStops) {
     ScaleTween& t = make("Logo");
     driver.runFrames(5);
     EXPECT_NEAR(scaleOf(t), 1.f, 1e-5f);
@@ -36,7 +36,7 @@ TEST_F(Tweens, ScaleMovesFromToOverTheDurationThenStops) {
     EXPECT_NEAR(scaleOf(t), 0.4f, 1e-5f);
 }
 
-TEST_F(Tweens, PausedGameStopsScaledTweensButNotUnscaledOnes) {
+TEST_F(UiTweens, PausedGameStopsScaledTweensButNotUnscaledOnes) {
     ScaleTween& scaled = make("Scaled");
     ScaleTween& unscaled = make("Unscaled");
     unscaled.useUnscaledTime = true;
@@ -49,20 +49,22 @@ TEST_F(Tweens, PausedGameStopsScaledTweensButNotUnscaledOnes) {
     EXPECT_NEAR(scaleOf(scaled), 0.2f, 1e-5f);
 }
 
-TEST_F(Tweens, DisabledAtStartWaitsUntilSwitchedOnThenHonoursItsDelay) {
+TEST_F(UiTweens, DisabledAtStartWaitsUntilSwitchedOnThenHonoursItsDelay) {
     ScaleTween& t = make("Splash");
     t.setEnabled(false);
     t.delay = 0.2f;
     driver.runFrames(3);
     EXPECT_EQ(t.factor(), 0.f);
+    EXPECT_EQ(scaleOf(t), 1.f);  // untouched while off
     t.setEnabled(true);
     driver.runFrames(2);
     EXPECT_EQ(t.factor(), 0.f);
+    EXPECT_EQ(scaleOf(t), 0.f);  // shows its start during the delay
     driver.runFrames(1);
     EXPECT_NEAR(t.factor(), 0.1f, 1e-5f);
 }
 
-TEST_F(Tweens, LoopAndPingPongKeepGoing) {
+TEST_F(UiTweens, LoopAndPingPongKeepGoing) {
     ScaleTween& loop = make("Loop");
     loop.style = TweenStyle::loop;
     ScaleTween& bounce = make("Bounce");
