@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/sdl_gamepad.h"
 #include "engine/platform/sdl_keys.h"
 #include "engine/platform/sdl_tilt.h"
 #include "engine/render/font.h"
@@ -44,6 +45,7 @@ class SdlBackend : public Backend, public RenderSurface {
     }
     ~SdlBackend() override {
         tilt_.reset();
+        gamepad_.reset();
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -75,12 +77,13 @@ class SdlBackend : public Backend, public RenderSurface {
     SDL_GLContext context_;
     std::shared_ptr<const Font> font_;
     std::unique_ptr<SdlTilt> tilt_ = std::make_unique<SdlTilt>();
+    std::unique_ptr<SdlGamepad> gamepad_ = std::make_unique<SdlGamepad>();
     Vec2 screen_{1.f}, pointScale_{1.f};
     bool minimised_ = false;
     bool mouseHeld_ = false;
     bool fullscreen_ = false;
     std::vector<SDL_FingerID> fingers_;  // slot i holds pointer id i + 1; 0 is free
-    std::vector<std::string> heldKeys_;
+    HeldKeys keys_;                      // keyboard and gamepads merged
     uint64_t lastTick_ = 0, lastPresent_ = 0;
     bool firstFrame_ = true;
 };
@@ -122,8 +125,8 @@ void SdlBackend::releaseFinger(SDL_FingerID finger) {
 
 // Keys and pointers held when focus goes would otherwise stay held forever.
 void SdlBackend::letGo(Input& input) {
-    for (const std::string& k : heldKeys_) input.setKey(k, false);
-    heldKeys_.clear();
+    keys_.letGo(input, KeySource::keyboard);
+    gamepad_->letGo(input, keys_);
     if (mouseHeld_) {
         input.addPointer({0, input.pointerPosition(0), PointerEvent::Phase::up});
         mouseHeld_ = false;
@@ -148,6 +151,7 @@ bool SdlBackend::pollEvents(Input& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         tilt_->handle(e);
+        if (gamepad_->handle(e, input, keys_)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 open = false;
@@ -174,11 +178,7 @@ bool SdlBackend::pollEvents(Input& input) {
                 }
                 const std::string name = keyName(e.key.keysym);
                 if (name.empty()) break;
-                input.setKey(name, down);
-                if (down)
-                    heldKeys_.push_back(name);
-                else
-                    std::erase(heldKeys_, name);
+                keys_.set(input, KeySource::keyboard, name, down);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:

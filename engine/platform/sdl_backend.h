@@ -7,6 +7,9 @@
 // forward / back and j / l tilts it left / right; dragging with the right
 // mouse button tilts it by the drag. At rest it reads a phone held about 25
 // degrees up from flat.
+//
+// Gamepads play as keys (see sdl_gamepad.h); a key held on both a pad and
+// the keyboard stays held until both let go.
 #include <memory>
 #include <string>
 

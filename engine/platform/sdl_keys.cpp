@@ -1,5 +1,7 @@
 #include "engine/platform/sdl_keys.h"
 
+#include "engine/input/input.h"
+
 namespace ember {
 
 std::string keyName(const SDL_Keysym& key) {
@@ -32,6 +34,42 @@ std::string keyName(const SDL_Keysym& key) {
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
         return std::string(1, char('a' + (s - SDL_SCANCODE_A)));
     return {};
+}
+
+namespace {
+
+uint8_t bit(KeySource source) {
+    return uint8_t(1u << unsigned(source));
+}
+
+}  // namespace
+
+void HeldKeys::set(Input& input, KeySource source, std::string_view name, bool down) {
+    Entry* entry = nullptr;
+    for (Entry& e : entries_)
+        if (e.name == name) entry = &e;
+    if (!entry) {
+        if (!down) return;
+        entry = &entries_.emplace_back(Entry{std::string(name)});
+    }
+    const bool was = entry->sources != 0;
+    if (down)
+        entry->sources |= bit(source);
+    else
+        entry->sources &= uint8_t(~bit(source));
+    const bool is = entry->sources != 0;
+    if (was != is) input.setKey(name, is);
+}
+
+void HeldKeys::letGo(Input& input, KeySource source) {
+    for (Entry& e : entries_)
+        if (e.sources & bit(source)) set(input, source, e.name, false);
+}
+
+bool HeldKeys::held(KeySource source, std::string_view name) const {
+    for (const Entry& e : entries_)
+        if (e.name == name) return (e.sources & bit(source)) != 0;
+    return false;
 }
 
 }  // namespace ember
