@@ -44,13 +44,19 @@ void ParticleEmitter::onActiveChanged(bool active) {
 void ParticleEmitter::setLive(bool live) {
     if (live == live_) return;
     live_ = live;
+    awakePending_ = false;
     if (!live) {
         stop();
         clear();
         return;
     }
     hasLastPosition_ = false;
-    if (settings.playOnAwake) play();
+    if (settings.playOnAwake)
+        play();
+    else
+        // Code that adds an emitter sets its settings right after the add:
+        // look at the flag again on the first step.
+        awakePending_ = true;
 }
 
 void ParticleEmitter::play() {
@@ -115,6 +121,10 @@ void ParticleEmitter::spawn(int count) {
 }
 
 void ParticleEmitter::simulate(float dt) {
+    if (awakePending_) {
+        awakePending_ = false;
+        if (settings.playOnAwake) play();
+    }
     if (!(dt > 0.f)) return;
     const Vec3 here = object().position();
     inheritedVelocity_ =

@@ -83,6 +83,7 @@ class ParticleEmitter : public ComponentOf<ParticleEmitter> {
     std::vector<Vec3> starts_;  // where each particle was at the start of the last step
     Vec3 inheritedVelocity_{0.f};
     bool live_ = false;
+    bool awakePending_ = false;
     bool hasLastPosition_ = false;
     bool emitting_ = false;
     float emitDebt_ = 0.f;

@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/sdl_gamepad.h"
 #include "engine/platform/sdl_keys.h"
+#include "engine/platform/gl_driver_pin.h"
 #include "engine/platform/sdl_tilt.h"
 #include "engine/render/font.h"
 #include "engine/render/render_surface.h"
@@ -280,6 +281,7 @@ std::string driverName() {
 }  // namespace
 
 std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::string* error) {
+    pinGlDriverForLeakChecks();
     std::string discard;
     std::string& why = error ? *error : discard;
     std::string fontError;

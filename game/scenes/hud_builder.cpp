@@ -67,6 +67,11 @@ void buildFlightControls(World& world, HudParts& hud) {
     j.thumbSize = Vec2(96.f);
     j.background = hud_art::roundButton(Glyph::ring);
     j.thumb = hud_art::roundButton(Glyph::dot);
+    // The arrow keys steer in this layout too, as they do with the buttons.
+    j.keyUp = "up";
+    j.keyDown = "down";
+    j.keyLeft = "left";
+    j.keyRight = "right";
     hud.joystick = &stick;
 
     hud.speedUp = &ui_kit::iconButton(world, t, "SpeedUp", {kBottomRight, {-100.f, -260.f}, Vec2(arrow)},
@@ -77,7 +82,8 @@ void buildFlightControls(World& world, HudParts& hud) {
     hud.speedDown->heldKey = "s";
     hud.fire = &ui_kit::iconButton(world, t, "Fire", {kBottomRight, {-260.f, -150.f}, Vec2(140.f)}, Glyph::drop,
                                    Vec4(0.55f, 0.8f, 1.f, 0.9f));
-    hud.fire->heldKey = "space";
+    // Space already switches the camera; F is free and under the left hand.
+    hud.fire->heldKey = "f";
 }
 
 void buildCornerButtons(World& world, HudParts& hud) {
@@ -103,6 +109,7 @@ void buildTutorial(World& world, HudParts& hud) {
                  "Follow the green arrow. Hold the water button to spray.", 30.f);
     hud.tut2Ok = &ui_kit::textButton(world, cardBody(*hud.tut2), "Ok", {{0.5f, 1.f}, {0.f, -60.f}, {220.f, 72.f}},
                                      "OK");
+    hud.tut1Ok->heldKey = "return";
     hud.tut2Ok->heldKey = "return";
     hud.tut1->setActive(false);
     hud.tut2->setActive(false);

@@ -180,7 +180,6 @@ UIController& buildHudController(const HudParts& hud) {
     spray.clip = GameSounds::waterSpray();
     spray.loop = true;
     onHold(*hud.fire, ui, &UIController::FirePessed, &UIController::FireReleased);
-    hud.fire->heldKey = "f";
     onClick(*hud.pause, ui, &UIController::ShowPauseUI);
     onClick(*hud.tut1Ok, ui, &UIController::tutorial1pressed);
     onClick(*hud.tut2Ok, ui, &UIController::tutorial2pressed);

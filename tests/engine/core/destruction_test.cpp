@@ -32,9 +32,9 @@ public:
 };
 
 struct DestructionTest : ::testing::Test {
+    Journal journal;  // outlives the world: its teardown still writes lines
     World world;
     TestDriver driver{world};
-    Journal journal;
 };
 
 TEST_F(DestructionTest, ObjectAndChildrenGoAtTheEndOfTheFrameAndTheirRefsTurnFalse) {

@@ -50,9 +50,9 @@ private:
 };
 
 TEST(FrameOrder, OneFrameRunsEveryStepInTheDocumentedOrder) {
+    Journal journal;  // outlives the world: its teardown still writes lines
     World world;
     TestDriver driver(world);
-    Journal journal;
     world.subsystem<RecordingSubsystem>().journal = &journal;
     world.scenes().add("Next", [&journal](World&) { journal.add("scene.built"); });
     world.create("Clock").add<Clockwork>(journal, "b");

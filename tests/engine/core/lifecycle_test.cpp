@@ -155,10 +155,10 @@ std::vector<LifecycleCase> lifecycleCases() {
 class Lifecycle : public ::testing::TestWithParam<LifecycleCase> {};
 
 TEST_P(Lifecycle, HooksRunInOrder) {
+    Journal journal;  // outlives the world: its teardown still writes lines
     World world;
     TestDriver driver(world);
     driver.setFrameTime(0.02);  // one physics step per frame
-    Journal journal;
     Context context{world, driver, journal, {}, nullptr};
     int index = 0;
     for (const Stage& stage : GetParam().stages) {

@@ -124,5 +124,17 @@ TEST_F(Emitting, DeactivationClearsAndPlayOnAwakeRestarts) {
     EXPECT_EQ(emitter.particleCount(), 10u);
 }
 
+// Scene code sets an emitter's settings after adding it; play on awake
+// must still take effect.
+TEST_F(Emitting, PlayOnAwakeSetRightAfterTheAddStillPlays) {
+    SceneObject& o = s.world.create("Late");
+    auto& late = o.add<ParticleEmitter>();
+    late.settings.rate = 50.f;
+    late.settings.playOnAwake = true;
+    s.steps(10);
+    EXPECT_TRUE(late.isEmitting());
+    EXPECT_EQ(late.particleCount(), 10u);
+}
+
 }  // namespace
 }  // namespace ember::testing
