@@ -10,9 +10,9 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/gl_driver_pin.h"
 #include "engine/platform/sdl_gamepad.h"
 #include "engine/platform/sdl_keys.h"
-#include "engine/platform/gl_driver_pin.h"
 #include "engine/platform/sdl_tilt.h"
 #include "engine/render/font.h"
 #include "engine/render/render_surface.h"
@@ -46,9 +46,11 @@ class SdlBackend : public Backend, public RenderSurface {
     }
     ~SdlBackend() override {
         tilt_.reset();
-        gamepad_.reset();
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
+        // Pads close after the window: closing them while the GL context
+        // lived left the GL driver's allocations behind at exit.
+        gamepad_.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
