@@ -23,7 +23,9 @@ using namespace ember;
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
+void onSignal(int) {
+    stopRequested = 1;
+}
 
 std::string assetsFolder() {
     if (const char* dir = std::getenv("EMBER_ASSETS_DIR"); dir && *dir) return dir;
@@ -34,7 +36,8 @@ std::unique_ptr<Backend> makeBackend(const Options& o) {
     if (o.headless) {
         // No device in a headless run: OpenAL's null backend, silently.
         setenv("ALSOFT_DRIVERS", "null", 1);
-        return std::make_unique<HeadlessBackend>(1.0 / 60.0, Vec2(float(o.width), float(o.height)));
+        return std::make_unique<HeadlessBackend>(1.0 / o.headlessFps,
+                                                 Vec2(float(o.width), float(o.height)));
     }
     WindowOptions window;
     window.width = o.width;
@@ -62,8 +65,8 @@ void printResult(World& world) {
         remaining = level->gameStarted() ? level->remainingTime : level->totalTime;
     }
     std::fflush(stderr);
-    std::printf("result: %s mission=%d level=%d meter=%.1f remaining=%.1f\n", state, progress.SelectedMission,
-                progress.SelectedLevel, double(meter), double(remaining));
+    std::printf("result: %s mission=%d level=%d meter=%.1f remaining=%.1f\n", state,
+                progress.SelectedMission, progress.SelectedLevel, double(meter), double(remaining));
     std::fflush(stdout);
 }
 
@@ -89,7 +92,8 @@ int main(int argc, char** argv) {
     World world(std::move(config));
     registerGameScenes(world);
     if (world.scenes().indexOf(options->scene) < 0) {
-        std::fprintf(stderr, "emberpatrol: no scene named '%s'\n%s", options->scene.c_str(), usage());
+        std::fprintf(stderr, "emberpatrol: no scene named '%s'\n%s", options->scene.c_str(),
+                     usage());
         return 2;
     }
 
@@ -117,7 +121,8 @@ int main(int argc, char** argv) {
     if (!options->screenshot.empty()) {
         const Renderer* renderer = world.findSubsystem<Renderer>();
         if (!renderer) {
-            logWarning("screenshot: a headless run draws nothing; no '", options->screenshot, "' written");
+            logWarning("screenshot: a headless run draws nothing; no '", options->screenshot,
+                       "' written");
         } else if (!renderer->saveScreenshot(options->screenshot)) {
             logError("screenshot: could not write '", options->screenshot, "'");
         }

@@ -36,18 +36,21 @@ bool toSize(std::string_view text, int& w, int& h) {
 }  // namespace
 
 const char* usage() {
-    return "usage: emberpatrol [--headless] [--data-dir DIR] [--scene NAME] [--mission N] [--level N]\n"
-           "                   [--autopilot[=crash]] [--quit-after SECONDS] [--screenshot PATH]\n"
-           "                   [--window WxH] [--fullscreen] [--help]\n"
+    return "usage: emberpatrol [--headless] [--fps N] [--data-dir DIR] [--scene NAME] [--mission "
+           "N]\n"
+           "                   [--level N] [--autopilot[=crash]] [--quit-after SECONDS]\n"
+           "                   [--screenshot PATH] [--window WxH] [--fullscreen] [--help]\n"
            "\n"
            "  --headless          no window and no sound; fixed-length frames as fast as possible\n"
+           "  --fps N             frames per second of a headless run (default 60, 10-240)\n"
            "  --data-dir DIR      where prefs.json, analytics.jsonl and log.txt are kept\n"
            "  --scene NAME        scene to start in (default PlayScene)\n"
            "  --mission N         select mission N (1-based) before the scene loads\n"
            "  --level N           select level N (1-10) before the scene loads\n"
            "  --autopilot         fly the level like a player would (demo mode)\n"
            "  --autopilot=crash   lift off and set the helicopter down on the ground\n"
-           "  --quit-after S      quit after S seconds (real time in a window, simulated headless)\n"
+           "  --quit-after S      quit after S seconds (real time in a window, simulated "
+           "headless)\n"
            "  --screenshot PATH   write the last frame as PNG when the game ends\n"
            "  --window WxH        window size (default 1280x720)\n"
            "  --fullscreen        start fullscreen\n";
@@ -76,6 +79,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.autopilot = Options::Autopilot::fly;
         } else if (arg == "--autopilot=crash") {
             o.autopilot = Options::Autopilot::crash;
+        } else if (arg == "--fps") {
+            if (!value(v) || !toInt(v, o.headlessFps, 10, 240)) {
+                error = "--fps wants a whole number from 10 to 240";
+                return std::nullopt;
+            }
         } else if (arg == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = std::string(v);

@@ -7,6 +7,7 @@ namespace ember {
 
 struct Options {
     bool headless = false;
+    int headlessFps = 60;  // frames per simulated second in a headless run
     std::string dataDir;
     std::string scene = "PlayScene";
     int mission = 0;  // 0: keep the stored selection

@@ -14,7 +14,9 @@ namespace {
 
 constexpr float kGravity = 9.81f;
 
-float headingOf(Vec3 v) { return glm::degrees(std::atan2(v.x, v.z)); }
+float headingOf(Vec3 v) {
+    return glm::degrees(std::atan2(v.x, v.z));
+}
 
 // Highest point of a trigger volume, from its box.
 float volumeTop(const SceneObject& o) {
@@ -28,11 +30,14 @@ float volumeTop(const SceneObject& o) {
 Autopilot::Autopilot() {
     // One finger per button, as several can be held at once.
     int finger = 900;
-    for (HeldButton* b : {&speedUp, &speedDown, &forward, &backward, &left, &right, &fire, &tutorialOk})
+    for (HeldButton* b :
+         {&speedUp, &speedDown, &forward, &backward, &left, &right, &fire, &tutorialOk})
         b->finger = finger++;
 }
 
-void Autopilot::onStart() { logInfo("autopilot: engaged (", mode == Mode::fly ? "fly" : "crash", ")"); }
+void Autopilot::onStart() {
+    logInfo("autopilot: engaged (", mode == Mode::fly ? "fly" : "crash", ")");
+}
 
 bool Autopilot::findHelicopter() {
     if (flight_ && crash_ && crash_->target) return true;
@@ -53,9 +58,11 @@ void Autopilot::planRoute() {
     if (const auto* box = site.get<BoxCollider>())
         siteTop_ = sitePoint_.y + box->center().y + 0.5f * box->size().y;
     float highest = 0.f;
-    for (SceneObject* h : world().findAllWithTag("HurdleHeli")) highest = std::max(highest, volumeTop(*h));
+    for (SceneObject* h : world().findAllWithTag("HurdleHeli"))
+        highest = std::max(highest, volumeTop(*h));
     cruiseHeight_ = std::max({minCruiseHeight, highest + hurdleClearance, siteTop_ + sprayHeight});
-    logInfo("autopilot: site at (", sitePoint_.x, ", ", sitePoint_.z, "), cruising at ", cruiseHeight_, " m");
+    logInfo("autopilot: site at (", sitePoint_.x, ", ", sitePoint_.z, "), cruising at ",
+            cruiseHeight_, " m");
 }
 
 void Autopilot::onUpdate() {
@@ -68,51 +75,55 @@ void Autopilot::onUpdate() {
     phaseTime_ += dt;
     tutorialOk.tap(input());
     if (!findHelicopter()) return;
+    watchMotion(dt);
     const Vec3 p = heli_->position();
-    if (hasLast_) velocity_ = blend(velocity_, (p - lastPosition_) / dt, 0.3f);
-    lastPosition_ = p;
-    hasLast_ = true;
 
     if (!speedUp.button || !speedUp.button->isActiveAndEnabled()) return;  // controls not shown yet
     if (phase_ == Phase::waiting) {
         phase_ = Phase::climbing;
         phaseTime_ = 0.f;
+        liftOffPoint_ = heli_->position();
     }
     const Vec3 toSite = sitePoint_ - p;
     const float flat = glm::length(Vec2(toSite.x, toSite.z));
     if (std::getenv("EMBER_AUTOPILOT_TRACE") && (time().frameCount() % 60) == 0)
-        logInfo("autopilot: t=", time().gameTime(), " phase=", int(phase_), " pos=(", p.x, ",", p.y, ",", p.z,
-                ") v=(", velocity_.x, ",", velocity_.y, ",", velocity_.z, ") engine=", flight_->EngineForce(),
-                " hMove=(", flight_->hMove.x, ",", flight_->hMove.y, ") dist=", flat, " ground=", flight_->IsOnGround, " up=", speedUp.held(), "/", flight_->Move_up, " dn=", speedDown.held(), "/", flight_->Move_Down, " btn=", speedUp.button->held());
+        logInfo("autopilot: t=", time().gameTime(), " phase=", int(phase_), " pos=(", p.x, ",", p.y,
+                ",", p.z, ") v=(", velocity_.x, ",", velocity_.y, ",", velocity_.z,
+                ") engine=", flight_->EngineForce(), " hMove=(", flight_->hMove.x, ",",
+                flight_->hMove.y, ") dist=", flat, " ground=", flight_->IsOnGround,
+                " up=", speedUp.held(), "/", flight_->Move_up, " dn=", speedDown.held(), "/",
+                flight_->Move_Down, " btn=", speedUp.button->held());
 
     if (mode == Mode::crash) {
-        // Up, a little way off the pad, and down onto the hillside.
-        const bool up = phaseTime_ < 6.f;
-        holdHeight(up ? 14.f : -5.f);
-        forward.hold(input(), phaseTime_ > 2.f && phaseTime_ < 5.f);
+        // Up, far enough off the pad to miss it, and down onto the hillside.
+        const Vec3 away = p - liftOffPoint_;
+        const bool clear = glm::length(Vec2(away.x, away.z)) > crashDistance;
+        if (clear) phase_ = Phase::descending;
+        const bool down = phase_ == Phase::descending;
+        holdHeight(down ? -5.f : 14.f);
+        holdSpeed(down || p.y < liftOffPoint_.y + 8.f ? 0.f : approachSpeed);
         return;
     }
 
     switch (phase_) {
         case Phase::climbing:
             holdHeight(cruiseHeight_);
-            steerTowards(sitePoint_, false, 0.f);
+            steerTowards(sitePoint_, 0.f);
             if (p.y > cruiseHeight_ - 6.f) phase_ = Phase::cruising;
             break;
         case Phase::cruising:
             holdHeight(cruiseHeight_);
-            steerTowards(sitePoint_, true, 45.f);
+            steerTowards(sitePoint_, flat < 90.f ? approachSpeed : cruiseSpeed);
             if (flat < 45.f) phase_ = Phase::approaching;
             break;
         case Phase::approaching:
         case Phase::spraying: {
             holdHeight(siteTop_ + sprayHeight);
             const float splash = predictedSplashDistance();
-            // Keep the splash point on the site: close in or back off.
+            // Keep the splash point on the site: close in or back off, slower
+            // the closer it gets.
             const float error = flat - splash;
-            steerTowards(sitePoint_, error > 2.f, 0.f);
-            const float speed = glm::length(Vec2(velocity_.x, velocity_.z));
-            backward.hold(input(), error < -3.f || (error < 6.f && speed > 4.f));
+            steerTowards(sitePoint_, clamp(0.35f * error, -3.f, approachSpeed));
             const bool inRange = std::fabs(error) < 9.f && p.y < siteTop_ + sprayHeight + 8.f;
             fire.hold(input(), inRange);
             phase_ = inRange ? Phase::spraying : Phase::approaching;
@@ -147,25 +158,60 @@ void Autopilot::holdHeight(float height) {
     speedDown.hold(input(), engine > wanted + 0.15f);
 }
 
-void Autopilot::steerTowards(Vec3 point, bool allowForward, float slowRadius) {
+// Velocity and yaw rate as a pilot feels them, smoothed over a few
+// hundredths of a second whatever the frame length.
+void Autopilot::watchMotion(float dt) {
     const Vec3 p = heli_->position();
-    const Vec3 to = point - p;
+    const float heading = headingOf(heli_->forward());
+    const float smoothing = clamp(dt * 18.f, 0.f, 1.f);
+    if (hasLast_) {
+        velocity_ = blend(velocity_, (p - lastPosition_) / dt, smoothing);
+        yawRate_ = blend(yawRate_, wrapAngle(heading - lastHeading_) / dt, smoothing);
+    }
+    lastPosition_ = p;
+    lastHeading_ = heading;
+    hasLast_ = true;
+}
+
+void Autopilot::steerTowards(Vec3 point, float wantedSpeed) {
+    const Vec3 to = point - heli_->position();
     const float bearing = wrapAngle(headingOf(to) - headingOf(heli_->forward()));
-    const float yawRate = 0.f;
-    const float lead = bearing - yawRate;
-    right.hold(input(), lead > headingTolerance);
-    left.hold(input(), lead < -headingTolerance);
-    const float flat = glm::length(Vec2(to.x, to.z));
-    const float speed = glm::length(Vec2(velocity_.x, velocity_.z));
-    const float cruiseSpeed = slowRadius > 0.f && flat < slowRadius * 2.f ? 8.f : 16.f;
-    forward.hold(input(), allowForward && std::fabs(bearing) < 25.f && speed < cruiseSpeed);
-    if (!allowForward) backward.hold(input(), false);
+    turnBy(bearing);
+    // Far off course, turn first and let the speed bleed off.
+    holdSpeed(std::fabs(bearing) < aimedHeadingCone ? wantedSpeed : std::min(wantedSpeed, 0.f));
+}
+
+// Moves the turn control towards the share of a full turn the bearing asks
+// for, less what the helicopter is already turning.
+void Autopilot::turnBy(float bearing) {
+    const float wanted = clamp(bearing / fullTurnBearing - yawRate_ * turnDamping, -1.f, 1.f);
+    const float now = flight_->hMove.x;
+    const float band = 1.5f * time().stepLength();
+    right.hold(input(), now < wanted - band);
+    left.hold(input(), now > wanted + band);
+}
+
+// Moves the forward control towards what the missing speed along the nose
+// asks for; pulling back tilts the lift rearwards and brakes.
+void Autopilot::holdSpeed(float wantedSpeed) {
+    Vec3 nose = heli_->forward();
+    nose.y = 0.f;
+    const float length = glm::length(nose);
+    const float speed = length > 1e-4f ? glm::dot(velocity_, nose / length) : 0.f;
+    const float wanted = clamp((wantedSpeed - speed) * speedGain, -1.f, 1.f);
+    const float now = flight_->hMove.y;
+    const float band = 1.5f * time().stepLength();
+    forward.hold(input(), now < wanted - band);
+    backward.hold(input(), now > wanted + band);
 }
 
 void Autopilot::releaseAll() {
-    for (HeldButton* b : {&speedUp, &speedDown, &forward, &backward, &left, &right, &fire}) b->hold(input(), false);
+    for (HeldButton* b : {&speedUp, &speedDown, &forward, &backward, &left, &right, &fire})
+        b->hold(input(), false);
 }
 
-void Autopilot::onDeactivate() { releaseAll(); }
+void Autopilot::onDeactivate() {
+    releaseAll();
+}
 
 }  // namespace ember

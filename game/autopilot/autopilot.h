@@ -19,7 +19,7 @@ class HelicopterController;
 class HeliController;
 
 class Autopilot : public BehaviourOf<Autopilot> {
-public:
+  public:
     enum class Mode { fly, crash };
     Autopilot();
     std::string_view typeName() const override { return "Autopilot"; }
@@ -29,10 +29,19 @@ public:
     HeldButton tutorialOk;  // on tutorial panel 2
 
     // Tuning.
-    float minCruiseHeight = 40.f;   // above the helipad
-    float hurdleClearance = 12.f;   // over the highest hurdle on the map
-    float sprayHeight = 14.f;       // above the site's roof line
-    float headingTolerance = 6.f;   // degrees
+    float minCruiseHeight = 40.f;  // above the helipad
+    float hurdleClearance = 12.f;  // over the highest hurdle on the map
+    float sprayHeight = 14.f;      // above the site's roof line
+    // Steering works like a pilot's hands: it decides how far the stick
+    // should be over and nudges it there, so it keeps its feel whatever the
+    // frame rate (each frame moves the controls by one step).
+    float fullTurnBearing = 50.f;    // degrees off course that ask for a full turn
+    float turnDamping = 1.f / 70.f;  // turn taken off per degree per second of yaw rate
+    float speedGain = 0.12f;         // forward push per m/s of missing speed
+    float cruiseSpeed = 16.f;        // m/s on the way
+    float approachSpeed = 8.f;       // m/s near the site
+    float aimedHeadingCone = 25.f;   // degrees: closer to the course than this, fly forward
+    float crashDistance = 25.f;      // m from the pad before crash mode comes down
 
     void onStart() override;
     void onUpdate() override;
@@ -41,11 +50,14 @@ public:
     enum class Phase { waiting, climbing, cruising, approaching, spraying, descending, done };
     Phase phase() const { return phase_; }
 
-private:
+  private:
     bool findHelicopter();
     void planRoute();
     void holdHeight(float height);
-    void steerTowards(Vec3 point, bool allowForward, float slowRadius);
+    void steerTowards(Vec3 point, float wantedSpeed);
+    void turnBy(float bearing);
+    void holdSpeed(float wantedSpeed);
+    void watchMotion(float dt);
     float predictedSplashDistance() const;
     void releaseAll();
 
@@ -53,12 +65,15 @@ private:
     Ref<HelicopterController> flight_;
     Ref<HeliController> crash_;
     Vec3 sitePoint_{0.f};
+    Vec3 liftOffPoint_{0.f};
     float siteTop_ = 0.f;
     float cruiseHeight_ = 40.f;
     Phase phase_ = Phase::waiting;
     float phaseTime_ = 0.f;
     Vec3 lastPosition_{0.f};
     Vec3 velocity_{0.f};
+    float lastHeading_ = 0.f;
+    float yawRate_ = 0.f;  // degrees per second, positive to the right
     bool hasLast_ = false;
 };
 

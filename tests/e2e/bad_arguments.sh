@@ -1,7 +1,7 @@
 # Wrong arguments print the usage and exit 2; --help exits 0.
 source "$(dirname "$0")/lib.bash"
 for args in "--bogus" "--level" "--level 11" "--level x" "--mission 0" "--quit-after -3" "--window 12" \
-            "--autopilot=sideways"; do
+            "--autopilot=sideways" "--fps 5"; do
     code=0
     "$GAME" $args >"$WORK/out" 2>"$WORK/err" || code=$?
     [[ $code -eq 2 ]] || fail "'$args' exited $code, expected 2"
