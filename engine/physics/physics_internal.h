@@ -160,7 +160,7 @@ struct PhysicsWorld::Impl {
     void placeStandalone(Collider& c);
     void rebuildCompound(RigidBody& b);
     void detachStandalone(Collider& c);
-    void syncPosesIn();
+    void syncBodyPosesIn();
     void applyAccumulated(RigidBody& b);
     void writePosesBack();
 };

@@ -31,6 +31,13 @@ btScalar dampingFor(float drag, float step) {
     return btScalar(std::clamp(1.0 - std::pow(keep, 1.0 / double(step)), 0.0, 1.0));
 }
 
+// A root object's world pose is its local one: no walk up the parents for
+// the static colliders that make up most of a level.
+bool samePose(const SceneObject& o, const Vec3& position, const Quat& rotation) {
+    if (!o.parent()) return o.localPosition() == position && o.localRotation() == rotation;
+    return o.position() == position && o.rotation() == rotation;
+}
+
 RigidBody* ownerBody(const Collider& c) {
     for (const SceneObject* o = &c.object(); o; o = o->parent())
         for (const auto& comp : o->components())
@@ -153,12 +160,19 @@ void PhysicsWorld::Impl::detachStandalone(Collider& c) {
 void PhysicsWorld::Impl::refresh() {
     for (RigidBody* b : bodies)
         if (b->isActiveAndEnabled() != b->impl()->inWorld) structureDirty = true;
+    // One pass over the colliders both notices changes and follows poses
+    // moved from code: a level holds many static colliders and few change,
+    // so this pass is most of what a step costs on top of Bullet's own work.
     for (Collider* c : colliders) {
         Collider::Impl& ci = *c->impl();
-        if (c->isActiveAndEnabled() != ci.active || c->object().parent() != ci.parent) {
+        const SceneObject& o = c->object();
+        if (c->isActiveAndEnabled() != ci.active || o.parent() != ci.parent) {
             ci.dirty = true;
             structureDirty = true;
+            continue;  // rebuilt and placed below
         }
+        if (ci.standalone && !samePose(o, ci.syncedPosition, ci.syncedRotation))
+            placeStandalone(*c);
     }
     if (structureDirty) {
         structureDirty = false;
@@ -169,7 +183,7 @@ void PhysicsWorld::Impl::refresh() {
         for (RigidBody* b : bodies)
             if (b->impl()->shapeDirty && b->impl()->inWorld) rebuildCompound(*b);
     }
-    syncPosesIn();
+    syncBodyPosesIn();
 }
 
 void PhysicsWorld::Impl::refreshBody(RigidBody& b) {
@@ -318,7 +332,7 @@ void PhysicsWorld::Impl::rebuildCompound(RigidBody& b) {
     bi.shapeDirty = false;
 }
 
-void PhysicsWorld::Impl::syncPosesIn() {
+void PhysicsWorld::Impl::syncBodyPosesIn() {
     for (RigidBody* b : bodies) {
         RigidBody::Impl& bi = *b->impl();
         if (!bi.inWorld) continue;
@@ -332,14 +346,6 @@ void PhysicsWorld::Impl::syncPosesIn() {
         dynamics.updateSingleAabb(bi.body.get());
         bi.syncedPosition = p;
         bi.syncedRotation = q;
-    }
-    for (Collider* c : colliders) {
-        Collider::Impl& ci = *c->impl();
-        if (!ci.standalone) continue;
-        if (c->object().position() == ci.syncedPosition &&
-            c->object().rotation() == ci.syncedRotation)
-            continue;
-        placeStandalone(*c);
     }
 }
 
