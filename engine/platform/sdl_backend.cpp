@@ -46,11 +46,9 @@ class SdlBackend : public Backend, public RenderSurface {
     }
     ~SdlBackend() override {
         tilt_.reset();
+        gamepad_.reset();
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
-        // Pads close after the window: closing them while the GL context
-        // lived left the GL driver's allocations behind at exit.
-        gamepad_.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
