@@ -29,26 +29,29 @@ void GameController::loadProgress() {
     _unlockedLevels = 1;
 }
 
-void GameController::readStoredProgress() {
+UnlockProgress GameController::storedProgress() const {
     const std::string text = prefs().getString(PrefKeys::unlockedMissions, PrefKeys::defaultUnlock);
-    auto progress = parseUnlockString(text);
-    if (!progress) {
-        // A damaged or hand-edited store: play on from the start, and leave
-        // the text alone until progress is written again.
-        logWarning("unlockedMissions '", text, "' is not <mission>_<level>; reading it as 1_1");
-        progress = UnlockProgress{};
-    }
-    _unlockedMissions = progress->mission;
-    _unlockedLevels = progress->level;
+    if (auto progress = parseUnlockString(text)) return *progress;
+    // A damaged or hand-edited store: play on from the start, and leave the
+    // text alone until progress is written again.
+    logWarning("unlockedMissions '", text, "' is not <mission>_<level>; reading it as 1_1");
+    return UnlockProgress{};
 }
 
+void GameController::readStoredProgress() {
+    const UnlockProgress progress = storedProgress();
+    _unlockedMissions = progress.mission;
+    _unlockedLevels = progress.level;
+}
+
+// Each read refreshes only its own counter.
 int GameController::getUnlockedMissions() {
-    readStoredProgress();
+    _unlockedMissions = storedProgress().mission;
     return _unlockedMissions;
 }
 
 int GameController::getUnlockedLevels() {
-    readStoredProgress();
+    _unlockedLevels = storedProgress().level;
     return _unlockedLevels;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/ref.h"
 #include "game/core/singleton.h"
+#include "game/core/unlock_string.h"
 
 namespace ember {
 
@@ -42,6 +43,7 @@ class GameController : public Singleton<GameController> {
   private:
     void loadProgress();
     // The stored progress; "1_1" (with a warning) when the text is damaged.
+    UnlockProgress storedProgress() const;
     void readStoredProgress();
     std::string storedUnlockForLog() const;
 

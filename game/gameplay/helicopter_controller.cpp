@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/joystick.h"
+#include "game/gameplay/ui_controller.h"
 
 namespace ember {
 namespace {
@@ -59,6 +60,10 @@ void HelicopterController::setEngineForce(float v) {
     _engineForce = v;
 }
 
+void HelicopterController::onStart() {
+    uicontroler = world().findFirst<UIController>();
+}
+
 void HelicopterController::onUpdate() {
     inputStep();
 }
@@ -76,6 +81,12 @@ void HelicopterController::onContactBegin(const Contact&) {
 // Any ending contact counts, even while another one persists.
 void HelicopterController::onContactEnd(const Contact&) {
     IsOnGround = false;
+}
+
+// Every entry opens the panel again; the flight and the level's clock go on.
+void HelicopterController::onTriggerEnter(SceneObject& other) {
+    if (!other.compareTag("HurdleHeli")) return;
+    if (UIController* hud = uicontroler.get()) hud->ShowGameOverUI();
 }
 
 // ---------------------------------------------------------------------------

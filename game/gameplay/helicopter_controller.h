@@ -4,7 +4,7 @@
 // buttons move the engine force; every physics step the engine force lifts
 // the body (fading out towards EffectiveHeight), hMove yaws it, pushes it
 // forward and tilts it. The rotors and the engine sound follow the engine
-// force.
+// force. Flying into a hurdle volume opens the game-over panel.
 #include <string_view>
 
 #include "engine/audio/audio_source.h"
@@ -16,6 +16,8 @@
 #include "game/gameplay/heli_rotor_controller.h"
 
 namespace ember {
+
+class UIController;
 
 class HelicopterController : public BehaviourOf<HelicopterController> {
   public:
@@ -69,10 +71,12 @@ class HelicopterController : public BehaviourOf<HelicopterController> {
     void Left_move_pointerdown() { Left_move = true; }
     void Left_move_pointerdoUp() { Left_move = false; }
 
+    void onStart() override;
     void onUpdate() override;
     void onFixedUpdate() override;
     void onContactBegin(const Contact& contact) override;
     void onContactEnd(const Contact& contact) override;
+    void onTriggerEnter(SceneObject& other) override;
 
     // The per-frame input step and the three physics processes, in the
     // order the lifecycle runs them.
@@ -91,6 +95,8 @@ class HelicopterController : public BehaviourOf<HelicopterController> {
     Vec2 joystickOffset() const;
 
     float _engineForce = 0.f;
+    // The HUD whose game-over panel a hurdle opens.
+    Ref<UIController> uicontroler;
 };
 
 }  // namespace ember

@@ -111,6 +111,20 @@ TEST_F(Progress, SecondCompletionOfTheLastStoredLevelReturnsZero) {
     EXPECT_EQ(stored(), "2_10");
 }
 
+// The mission selection reads the mission only: the level counter keeps its
+// advanced value, so the same tenth level does not unlock twice.
+TEST_F(Progress, EachReadRefreshesOnlyItsOwnCounter) {
+    GameController& game = started("2_10");
+    game.SelectedMission = 2;
+    game.SelectedLevel = 10;
+    EXPECT_EQ(game.UnlockNextStage(), 2);  // in memory 3_1
+    EXPECT_EQ(game.getUnlockedMissions(), 2);
+    EXPECT_EQ(game.unlockedLevels(), 1);
+    EXPECT_EQ(game.UnlockNextStage(), 0);
+    EXPECT_EQ(game.getUnlockedLevels(), 10);
+    EXPECT_EQ(game.unlockedMissions(), 2);
+}
+
 TEST_F(Progress, ComparesTheCountersAsLastLoadedNotAFreshRead) {
     GameController& game = started("1_3");
     world.prefs().setString("unlockedMissions", "1_5");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/gameplay/helicopter_controller.h"
 #include "game/gameplay/play_scene_fixture.h"
 
 namespace ember {
@@ -87,6 +88,37 @@ TEST(UIController, TutorialPanelOneLeadsToPanelTwo) {
     EXPECT_FALSE(f.isOn(s.tut1));
     EXPECT_TRUE(f.isOn(s.tut2));
     EXPECT_EQ(f.world.prefs().getInt("tut1"), 1);
+}
+
+// Only an exact "HurdleHeli" volume opens the game-over panel, on every
+// entry, while the flight and the countdown go on.
+TEST(UIController, HurdleVolumeOpensTheGameOverPanelOnEveryEntry) {
+    PlaySceneFixture f;
+    f.world.prefs().setInt("tut2", 1);
+    f.play(1);
+    auto& s = f.scene;
+    HelicopterController& flight = s.heli->object().add<HelicopterController>();
+    f.runUntilGameTime(5.1);
+    SceneObject* panel = s.hud->gameOverUI.get();
+    struct Case {
+        const char* tag;
+        bool opens;
+    };
+    for (const Case& c : {Case{"hurdleHeli", false}, Case{"", false}, Case{"HurdleHeli", true},
+                          Case{"HurdleHeli", true}}) {
+        SceneObject& volume = f.world.create("Volume");
+        volume.setTag(c.tag);
+        panel->setActive(false);
+        flight.onTriggerEnter(volume);
+        EXPECT_EQ(panel->activeSelf(), c.opens) << c.tag;
+    }
+    const float left = s.level->remainingTime;
+    flight.IsOnGround = false;
+    flight.Right_move = true;
+    f.driver.runFrames(5);
+    EXPECT_LT(s.level->remainingTime, left);
+    EXPECT_FALSE(s.level->gameOver());
+    EXPECT_GT(flight.hMove.x, 0.f);
 }
 
 }  // namespace
