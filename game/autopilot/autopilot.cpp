@@ -25,6 +25,16 @@ float volumeTop(const SceneObject& o) {
     return o.position().y + 0.5f * box->size().y * o.lossyScale().y + 1.f;
 }
 
+// How far a point is, across the ground, from a hurdle volume's footprint.
+float footprintDistance(const SceneObject& o, Vec3 point) {
+    const auto* box = o.get<BoxCollider>();
+    const Vec3 centre = o.position();
+    if (!box) return glm::length(Vec2(point.x - centre.x, point.z - centre.z));
+    const Vec3 local = Vec3(glm::inverse(o.worldMatrix()) * Vec4(point, 1.f)) - box->center();
+    const Vec3 outside = glm::max(glm::abs(local) - 0.5f * box->size(), Vec3(0.f)) * o.lossyScale();
+    return glm::length(Vec2(outside.x, outside.z));
+}
+
 }  // namespace
 
 Autopilot::Autopilot() {
@@ -118,13 +128,15 @@ void Autopilot::onUpdate() {
             break;
         case Phase::approaching:
         case Phase::spraying: {
-            holdHeight(siteTop_ + sprayHeight);
+            // Down to spraying height, but never into a hurdle on the way in.
+            const float height = std::max(siteTop_ + sprayHeight, hurdleFloor(p, sitePoint_));
+            holdHeight(height);
             const float splash = predictedSplashDistance();
             // Keep the splash point on the site: close in or back off, slower
             // the closer it gets.
             const float error = flat - splash;
             steerTowards(sitePoint_, clamp(0.35f * error, -3.f, approachSpeed));
-            const bool inRange = std::fabs(error) < 9.f && p.y < siteTop_ + sprayHeight + 8.f;
+            const bool inRange = std::fabs(error) < 9.f && p.y < height + 8.f;
             fire.hold(input(), inRange);
             phase_ = inRange ? Phase::spraying : Phase::approaching;
             break;
@@ -133,6 +145,24 @@ void Autopilot::onUpdate() {
             releaseAll();
             break;
     }
+}
+
+// The lowest safe height over the ground between two points: clear of the
+// top of every hurdle whose footprint comes near the line.
+float Autopilot::hurdleFloor(Vec3 from, Vec3 to) const {
+    float floor = 0.f;
+    const Vec3 along = to - from;
+    const int samples = 1 + int(glm::length(Vec2(along.x, along.z)) / 3.f);
+    for (SceneObject* h : world().findAllWithTag("HurdleHeli")) {
+        for (int i = 0; i <= samples; ++i) {
+            const Vec3 point = from + along * (float(i) / float(samples));
+            if (footprintDistance(*h, point) < hurdleMargin) {
+                floor = std::max(floor, volumeTop(*h) + hurdleClearance * 0.5f);
+                break;
+            }
+        }
+    }
+    return floor;
 }
 
 // Where water leaving the nozzle now lands, as a distance ahead on the

@@ -42,6 +42,7 @@ class Autopilot : public BehaviourOf<Autopilot> {
     float approachSpeed = 8.f;       // m/s near the site
     float aimedHeadingCone = 25.f;   // degrees: closer to the course than this, fly forward
     float crashDistance = 25.f;      // m from the pad before crash mode comes down
+    float hurdleMargin = 12.f;       // m across the ground kept from a hurdle below the top
 
     void onStart() override;
     void onUpdate() override;
@@ -59,6 +60,7 @@ class Autopilot : public BehaviourOf<Autopilot> {
     void holdSpeed(float wantedSpeed);
     void watchMotion(float dt);
     float predictedSplashDistance() const;
+    float hurdleFloor(Vec3 from, Vec3 to) const;
     void releaseAll();
 
     Ref<SceneObject> heli_;

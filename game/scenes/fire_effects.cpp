@@ -18,8 +18,8 @@ SceneObject& emitterObject(World& world, SceneObject& parent, const char* name, 
     return o;
 }
 
-ParticleEmitter& flames(World& world, SceneObject& parent, const char* name, Vec3 at, const FlameLook& look,
-                        bool burning) {
+ParticleEmitter& flames(World& world, SceneObject& parent, const char* name, Vec3 at,
+                        const FlameLook& look, bool burning) {
     SceneObject& o = emitterObject(world, parent, name, at);
     auto& e = o.add<ParticleEmitter>();
     EmitterSettings& s = e.settings;
@@ -68,28 +68,46 @@ FireEmitters buildFireEmitters(World& world, SceneObject& site, Vec3 siteSize) {
     return f;
 }
 
-std::vector<ParticleEmitter*> buildHoseEmitters(World& world, SceneObject& nozzle, const FlightSetup& flight) {
+// Two streams of heavy drops carry the water: each one that lands on the site
+// counts towards the meter. A fine mist around them only shows the spray
+// (it is not tagged as water), so the look and the pace of a rescue can be
+// tuned apart.
+std::vector<ParticleEmitter*> buildHoseEmitters(World& world, SceneObject& nozzle,
+                                                const FlightSetup& flight) {
     std::vector<ParticleEmitter*> hose;
-    for (float side : {-0.18f, 0.18f}) {
-        SceneObject& o = world.create("Water", &nozzle);
-        o.setTag("particle");
+    auto stream = [&](const char* name, float side, float rate) -> EmitterSettings& {
+        SceneObject& o = world.create(name, &nozzle);
         o.setLocalPosition({side, 0.f, 0.4f});
         auto& e = o.add<ParticleEmitter>();
         EmitterSettings& s = e.settings;
-        s.rate = flight.hoseRate * 0.5f;
+        s.rate = rate;
         s.lifetime = 3.f;
         s.startSpeed = flight.hoseSpeed;
         s.spreadAngle = flight.hoseSpread;
         s.gravityFactor = 1.f;
-        s.startSize = 0.35f;
-        s.endSize = 1.1f;
-        s.startColour = {0.75f, 0.88f, 1.f, 0.9f};
-        s.endColour = {0.9f, 0.95f, 1.f, 0.f};
-        s.maxParticles = 220;
         s.looping = true;
         s.collides = true;
         s.inheritVelocity = true;
         hose.push_back(&e);
+        return s;
+    };
+    for (float side : {-0.18f, 0.18f}) {
+        EmitterSettings& drops = stream("Water", side, flight.hoseRate * 0.5f);
+        drops.startSize = 0.45f;
+        drops.endSize = 1.2f;
+        drops.startColour = {0.7f, 0.85f, 1.f, 0.95f};
+        drops.endColour = {0.9f, 0.95f, 1.f, 0.1f};
+        drops.maxParticles = 120;
+        hose.back()->object().setTag("particle");
+
+        EmitterSettings& mist = stream("Mist", side, flight.hoseMistRate * 0.5f);
+        mist.spreadAngle = flight.hoseSpread * 1.8f;
+        mist.startSpeed = flight.hoseSpeed * 0.92f;
+        mist.startSize = 0.25f;
+        mist.endSize = 1.4f;
+        mist.startColour = {0.8f, 0.9f, 1.f, 0.75f};
+        mist.endColour = {0.95f, 0.97f, 1.f, 0.f};
+        mist.maxParticles = 260;
     }
     return hose;
 }

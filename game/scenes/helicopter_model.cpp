@@ -77,6 +77,7 @@ SkinCatalogue loadSkins(const std::string& path) {
             c.flight.bodySize = {f["bodySize"][0].get<float>(), f["bodySize"][1].get<float>(),
                                  f["bodySize"][2].get<float>()};
         c.flight.hoseRate = f.value("hoseRate", c.flight.hoseRate);
+        c.flight.hoseMistRate = f.value("hoseMistRate", c.flight.hoseMistRate);
         c.flight.hoseSpeed = f.value("hoseSpeed", c.flight.hoseSpeed);
         c.flight.hoseSpread = f.value("hoseSpread", c.flight.hoseSpread);
     } catch (const std::exception& e) {
@@ -114,10 +115,10 @@ HelicopterModel buildHelicopterModel(World& world, SceneObject& root, const Skin
         part(world, body, "Skid", cylinder, {side * s.x * 0.45f, -s.y * 0.62f, 0.3f},
              {0.12f, s.z * 0.7f, 0.12f}, dark)
             .setLocalEulerAngles({90.f, 0.f, 0.f});
-        part(world, body, "Strut", box, {side * s.x * 0.4f, -s.y * 0.45f, 0.8f}, {0.08f, 0.4f, 0.08f},
-             dark);
-        part(world, body, "Strut", box, {side * s.x * 0.4f, -s.y * 0.45f, -0.3f}, {0.08f, 0.4f, 0.08f},
-             dark);
+        part(world, body, "Strut", box, {side * s.x * 0.4f, -s.y * 0.45f, 0.8f},
+             {0.08f, 0.4f, 0.08f}, dark);
+        part(world, body, "Strut", box, {side * s.x * 0.4f, -s.y * 0.45f, -0.3f},
+             {0.08f, 0.4f, 0.08f}, dark);
     }
     part(world, body, "Mast", cylinder, {0.f, s.y * 0.55f, 0.3f}, {0.25f, 0.5f, 0.25f}, dark);
 
@@ -148,8 +149,8 @@ HelicopterModel buildHelicopterModel(World& world, SceneObject& root, const Skin
     head.setLocalEulerAngles({90.f, 0.f, 0.f});
     head.get<MeshRenderer>()->material.emissive = Vec3(0.1f, 0.5f, 0.15f);
 
-    m.fireEffect = &crashEffect(world, root, "CrashFire", {1.f, 0.75f, 0.2f, 1.f}, {0.8f, 0.1f, 0.f, 0.f},
-                                0.9f, 3.f);
+    m.fireEffect = &crashEffect(world, root, "CrashFire", {1.f, 0.75f, 0.2f, 1.f},
+                                {0.8f, 0.1f, 0.f, 0.f}, 0.9f, 3.f);
     m.destroyEffect = &crashEffect(world, root, "CrashSmoke", {0.25f, 0.24f, 0.23f, 0.9f},
                                    {0.4f, 0.4f, 0.4f, 0.f}, 1.5f, 2.f);
     return m;
