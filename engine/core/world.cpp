@@ -28,6 +28,7 @@ World::World(WorldConfig config)
 }
 
 World::~World() {
+    tearingDown_ = true;
     for (auto& r : routines_)
         if (!r->finished) r->root.destroy();
     routines_.clear();
@@ -233,7 +234,8 @@ SceneObject& World::cloneInto(const SceneObject& original, SceneObject* parent, 
 void World::destroy(SceneObject& object) {
     if (object.destroyPending_) return;
     if (!object.live()) {
-        logWarning("destroy: '", object.name(), "' is a template; templates live as long as the world");
+        logWarning("destroy: '", object.name(),
+                   "' is a template; templates live as long as the world");
         return;
     }
     std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
@@ -254,7 +256,8 @@ void World::destroy(Component& component) {
 }
 
 void World::keepAcrossLoads(SceneObject& object) {
-    if (object.parent()) logWarning("keepAcrossLoads: '", object.name(), "' is not a root; keeping its root");
+    if (object.parent())
+        logWarning("keepAcrossLoads: '", object.name(), "' is not a root; keeping its root");
     object.root().keptAcrossLoads_ = true;
 }
 
@@ -289,7 +292,7 @@ void World::destroyNow(SceneObject& object) {
                 b->destroyPending_ = true;
                 if (b->created_) b->onDestroy();
                 stopRoutines(*b);
-                timedCalls_.dropAll(*b);
+                forgetTimedCalls(*b);
             }
             if (c->attached_) c->onDetach();
         }
@@ -306,6 +309,16 @@ void World::destroyNow(SceneObject& object) {
                    objects_.end());
 }
 
+// Calls still waiting for a destroyed behaviour are dropped with a log line,
+// except when the whole world goes: then every one of them is, and it says
+// nothing.
+void World::forgetTimedCalls(const Behaviour& b) {
+    if (tearingDown_)
+        timedCalls_.cancelAll(b);
+    else
+        timedCalls_.dropAll(b);
+}
+
 void World::destroyComponentNow(Component& component) {
     SceneObject& owner = *component.object_;
     if (!owner.live_) return;  // went with its object
@@ -316,17 +329,19 @@ void World::destroyComponentNow(Component& component) {
         }
         if (b->created_) b->onDestroy();
         stopRoutines(*b);
-        timedCalls_.dropAll(*b);
-        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), b), behaviours_.end());
+        forgetTimedCalls(*b);
+        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), b),
+                          behaviours_.end());
     } else if (component.lastActive_) {
         component.lastActive_ = false;
         component.onActiveChanged(false);
     }
     if (component.attached_) component.onDetach();
     auto& list = owner.components_;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const std::unique_ptr<Component>& c) { return c.get() == &component; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [&](const std::unique_ptr<Component>& c) { return c.get() == &component; }),
+        list.end());
 }
 
 void World::compactBehaviours() {
@@ -347,7 +362,8 @@ SceneObject* World::findByPath(std::string_view path) const {
     const std::string_view rootName = path.substr(0, slash);
     for (auto& o : objects_) {
         if (o->parent() || o->name() != rootName || o->destroyPending()) continue;
-        SceneObject* found = slash == std::string_view::npos ? o.get() : o->find(path.substr(slash + 1));
+        SceneObject* found =
+            slash == std::string_view::npos ? o.get() : o->find(path.substr(slash + 1));
         if (found && found->activeInHierarchy()) return found;
     }
     return nullptr;
@@ -362,7 +378,8 @@ SceneObject* World::findWithTag(std::string_view tag) const {
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
     for (auto& o : objects_)
-        if (o->compareTag(tag) && o->activeInHierarchy() && !o->destroyPending()) out.push_back(o.get());
+        if (o->compareTag(tag) && o->activeInHierarchy() && !o->destroyPending())
+            out.push_back(o.get());
     return out;
 }
 
@@ -456,8 +473,9 @@ void World::forEachBehaviour(SceneObject& object, const std::function<void(Behav
 
 void World::addSubsystem(std::unique_ptr<Subsystem> s) {
     const int order = s->order();
-    auto at = std::find_if(subsystems_.begin(), subsystems_.end(),
-                           [&](const std::unique_ptr<Subsystem>& other) { return other->order() > order; });
+    auto at = std::find_if(
+        subsystems_.begin(), subsystems_.end(),
+        [&](const std::unique_ptr<Subsystem>& other) { return other->order() > order; });
     subsystems_.insert(at, std::move(s));
 }
 
@@ -485,8 +503,9 @@ void World::startRoutine(Behaviour& owner, Routine routine) {
 }
 
 size_t World::routineCount() const {
-    return size_t(std::count_if(routines_.begin(), routines_.end(),
-                                [](const std::unique_ptr<RunningRoutine>& r) { return !r->finished; }));
+    return size_t(
+        std::count_if(routines_.begin(), routines_.end(),
+                      [](const std::unique_ptr<RunningRoutine>& r) { return !r->finished; }));
 }
 
 void World::resume(RunningRoutine& r) {
@@ -517,9 +536,10 @@ void World::finish(RunningRoutine& r) {
 
 void World::dropFinishedRoutines() {
     if (routinesOnStack_ > 0) return;
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const std::unique_ptr<RunningRoutine>& r) { return r->finished; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(),
+                       [](const std::unique_ptr<RunningRoutine>& r) { return r->finished; }),
+        routines_.end());
 }
 
 void World::resumeRoutines() {
@@ -537,12 +557,24 @@ void World::resumeRoutines() {
         bool ready = false;
         if (time_.frameCount() <= s.frame) continue;
         switch (s.wait) {
-            case RoutineState::Wait::none: ready = true; break;
-            case RoutineState::Wait::frame: ready = true; break;
-            case RoutineState::Wait::scaled: ready = time_.gameTime() + epsilon >= s.until; break;
-            case RoutineState::Wait::real: ready = time_.realTime() + epsilon >= s.until; break;
-            case RoutineState::Wait::until: ready = s.condition && s.condition(); break;
-            case RoutineState::Wait::completion: ready = s.completion && *s.completion; break;
+            case RoutineState::Wait::none:
+                ready = true;
+                break;
+            case RoutineState::Wait::frame:
+                ready = true;
+                break;
+            case RoutineState::Wait::scaled:
+                ready = time_.gameTime() + epsilon >= s.until;
+                break;
+            case RoutineState::Wait::real:
+                ready = time_.realTime() + epsilon >= s.until;
+                break;
+            case RoutineState::Wait::until:
+                ready = s.condition && s.condition();
+                break;
+            case RoutineState::Wait::completion:
+                ready = s.completion && *s.completion;
+                break;
         }
         if (!ready) continue;
         s.wait = RoutineState::Wait::none;
@@ -593,7 +625,8 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(int buildIndex) {
         logError("loadSceneAsync: no scene with build index ", buildIndex);
         return nullptr;
     }
-    if (backgroundLoad_) logWarning("loadSceneAsync: a background load was already running; it is replaced");
+    if (backgroundLoad_)
+        logWarning("loadSceneAsync: a background load was already running; it is replaced");
     backgroundLoad_ = std::make_shared<SceneLoad>();
     backgroundLoad_->index = buildIndex;
     return backgroundLoad_;
@@ -607,7 +640,8 @@ void World::advanceBackgroundLoad() {
         if (load.stepsDone < entry.preload.size()) entry.preload[load.stepsDone](*this);
         ++load.stepsDone;
         // The last step lands on 0.9f itself, not on a rounding of it.
-        load.progress = load.stepsDone == total ? 0.9f : 0.9f * float(load.stepsDone) / float(total);
+        load.progress =
+            load.stepsDone == total ? 0.9f : 0.9f * float(load.stepsDone) / float(total);
         return;
     }
     load.progress = 0.9f;

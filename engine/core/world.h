@@ -37,7 +37,7 @@ struct WorldConfig {
 };
 
 class World {
-public:
+  public:
     explicit World(WorldConfig config = {});
     ~World();
     World(const World&) = delete;
@@ -137,7 +137,8 @@ public:
     template <class T>
     T& statics() {
         auto& slot = statics_[std::type_index(typeid(T))];
-        if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        if (!slot)
+            slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
         return *static_cast<T*>(slot.get());
     }
 
@@ -152,7 +153,7 @@ public:
     void activationChanged(SceneObject& object);
     void forEachBehaviour(SceneObject& object, const std::function<void(Behaviour&)>& fn);
 
-private:
+  private:
     struct RunningRoutine {
         Ref<Behaviour> owner;
         std::unique_ptr<RoutineState> state;
@@ -180,6 +181,7 @@ private:
     SceneObject& cloneInto(const SceneObject& original, SceneObject* parent, CloneScope& scope);
     void destroyNow(SceneObject& object);
     void destroyComponentNow(Component& component);
+    void forgetTimedCalls(const Behaviour& b);
     void replaceScene(int index);
     void advanceBackgroundLoad();
     void compactBehaviours();
@@ -218,6 +220,7 @@ private:
     bool behavioursRemoved_ = false;
     bool backendClosed_ = false;
     bool inFrame_ = false;
+    bool tearingDown_ = false;
 };
 
 }  // namespace ember
