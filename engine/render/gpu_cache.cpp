@@ -19,8 +19,12 @@ GLuint makeTexel(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return name;
 }
 
-// Triangles sorted into a grid over the mesh's ground plane.
-std::vector<MeshChunk> buildChunks(const Mesh& mesh, std::vector<uint32_t>& indices) {
+// Triangles sorted into a grid over the mesh's ground plane. Each chunk gets
+// its own run of vertices (shared edges are copied): a software rasteriser
+// shades every vertex between a draw's lowest and highest index, so a chunk
+// that indexed into the whole mesh would pay for far more than it shows.
+std::vector<MeshChunk> buildChunks(const Mesh& mesh, std::vector<Vertex>& vertices,
+                                   std::vector<uint32_t>& indices) {
     const int grid = 8;
     const Vec3 lo = mesh.boundsMin, size = glm::max(mesh.boundsMax - mesh.boundsMin, Vec3(1e-6f));
     std::vector<std::vector<uint32_t>> cells(size_t(grid * grid));
@@ -35,17 +39,24 @@ std::vector<MeshChunk> buildChunks(const Mesh& mesh, std::vector<uint32_t>& indi
         cells[size_t(cz * grid + cx)].insert(cells[size_t(cz * grid + cx)].end(), tri, tri + 3);
     }
     std::vector<MeshChunk> chunks;
+    std::vector<uint32_t> remap(mesh.vertices.size(), UINT32_MAX);
+    vertices.clear();
     indices.clear();
     indices.reserve(mesh.indices.size());
     for (const auto& cell : cells) {
         if (cell.empty()) continue;
+        const uint32_t first = uint32_t(vertices.size());
         MeshChunk c{GLsizei(cell.size()), indices.size() * sizeof(uint32_t),
                     mesh.vertices[cell[0]].position, mesh.vertices[cell[0]].position};
         for (uint32_t i : cell) {
+            if (remap[i] == UINT32_MAX || remap[i] < first) {
+                remap[i] = uint32_t(vertices.size());
+                vertices.push_back(mesh.vertices[i]);
+            }
+            indices.push_back(remap[i]);
             c.boundsMin = glm::min(c.boundsMin, mesh.vertices[i].position);
             c.boundsMax = glm::max(c.boundsMax, mesh.vertices[i].position);
         }
-        indices.insert(indices.end(), cell.begin(), cell.end());
         chunks.push_back(c);
     }
     return chunks;
@@ -100,10 +111,27 @@ void GpuCache::upload(GpuMesh& slot, const Mesh& mesh) {
         glGenBuffers(1, &slot.vertexBuffer);
         glGenBuffers(1, &slot.indexBuffer);
     }
+    // Indices out of range would read past the vertex buffer.
+    const uint32_t limit = uint32_t(mesh.vertices.size());
+    const bool valid = std::all_of(mesh.indices.begin(), mesh.indices.end(),
+                                   [&](uint32_t i) { return i < limit; });
+    std::vector<Vertex> chunkVertices;
+    std::vector<uint32_t> indices;
+    slot.chunks.clear();
+    if (!valid) {
+        logError("mesh: an index points past its ", limit, " vertices; not drawn");
+    } else if (mesh.indices.size() / 3 > size_t(kChunkTriangles)) {
+        slot.chunks = buildChunks(mesh, chunkVertices, indices);
+    } else {
+        indices.assign(mesh.indices.begin(),
+                       mesh.indices.end() - ptrdiff_t(mesh.indices.size() % 3));
+    }
+    const std::vector<Vertex>& vertices = slot.chunks.empty() ? mesh.vertices : chunkVertices;
+
     glBindVertexArray(slot.vao);
     glBindBuffer(GL_ARRAY_BUFFER, slot.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(Vertex)),
-                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           (void*)offsetof(Vertex, position));
@@ -113,20 +141,6 @@ void GpuCache::upload(GpuMesh& slot, const Mesh& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
 
-    // Indices out of range would read past the vertex buffer.
-    const uint32_t limit = uint32_t(mesh.vertices.size());
-    const bool valid = std::all_of(mesh.indices.begin(), mesh.indices.end(),
-                                   [&](uint32_t i) { return i < limit; });
-    std::vector<uint32_t> indices;
-    slot.chunks.clear();
-    if (!valid) {
-        logError("mesh: an index points past its ", limit, " vertices; not drawn");
-    } else if (mesh.indices.size() / 3 > size_t(kChunkTriangles)) {
-        slot.chunks = buildChunks(mesh, indices);
-    } else {
-        indices.assign(mesh.indices.begin(),
-                       mesh.indices.end() - ptrdiff_t(mesh.indices.size() % 3));
-    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
                  indices.data(), GL_STATIC_DRAW);

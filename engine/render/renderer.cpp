@@ -54,8 +54,7 @@ Renderer::~Renderer() {
     scene_.reset();
     glDeleteSamplers(1, &meshSampler_);
     glDeleteSamplers(1, &guiSampler_);
-    if (keptFramebuffer_) glDeleteFramebuffers(1, &keptFramebuffer_);
-    if (keptColour_) glDeleteRenderbuffers(1, &keptColour_);
+    glDeleteBuffers(1, &keptPixels_);
 }
 
 bool Renderer::start(RenderSurface& surface, std::shared_ptr<const Font> font, std::string* error) {
@@ -75,6 +74,7 @@ bool Renderer::start(RenderSurface& surface, std::shared_ptr<const Font> font, s
     cache_ = std::make_unique<GpuCache>(owner_, scene_->instanceBuffer());
     meshSampler_ = makeSampler(GL_REPEAT);
     guiSampler_ = makeSampler(GL_CLAMP_TO_EDGE);
+    glGenBuffers(1, &keptPixels_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -251,39 +251,34 @@ void Renderer::renderGui(const GuiPass& gui) {
 }
 
 // The window's back buffer is gone after the swap; a copy on the GPU keeps
-// the last frame for screenshots taken between frames.
+// the last frame for screenshots taken between frames. Read into a pixel
+// buffer rather than blitted to a renderbuffer: a software rasteriser copies
+// it at half the cost, and nothing but a screenshot ever looks at it.
 void Renderer::keepFrame() {
     const int w = int(drawable_.x), h = int(drawable_.y);
-    if (!keptFramebuffer_ || w != keptWidth_ || h != keptHeight_) {
-        if (keptFramebuffer_) glDeleteFramebuffers(1, &keptFramebuffer_);
-        if (keptColour_) glDeleteRenderbuffers(1, &keptColour_);
-        glGenRenderbuffers(1, &keptColour_);
-        glBindRenderbuffer(GL_RENDERBUFFER, keptColour_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glGenFramebuffers(1, &keptFramebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, keptFramebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  keptColour_);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, keptPixels_);
+    if (w != keptWidth_ || h != keptHeight_) {
+        glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(size_t(w) * size_t(h) * 4), nullptr,
+                     GL_STREAM_READ);
         keptWidth_ = w;
         keptHeight_ = h;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFramebuffer_);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     frameDrawn_ = true;
 }
 
 bool Renderer::readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
-    if (!started_ || !keptFramebuffer_) return false;
+    if (!started_ || keptWidth_ < 1 || keptHeight_ < 1) return false;
     surface_->makeCurrent();
     width = keptWidth_;
     height = keptHeight_;
     std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, keptPixels_);
+    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(bottomUp.size()), bottomUp.data());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     rgba.resize(bottomUp.size());
     const size_t row = size_t(width) * 4;
     for (int y = 0; y < height; ++y)

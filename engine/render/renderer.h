@@ -80,7 +80,7 @@ class Renderer : public Subsystem {
     std::unique_ptr<ParticlePass> particles_;
     std::unique_ptr<GuiRenderer> gui_;
     uint32_t meshSampler_ = 0, guiSampler_ = 0;
-    uint32_t keptFramebuffer_ = 0, keptColour_ = 0;
+    uint32_t keptPixels_ = 0;  // pixel buffer with the last frame, rows bottom up
     int keptWidth_ = 0, keptHeight_ = 0;
 
     std::vector<Camera*> cameras_;

@@ -1,0 +1,483 @@
+// A play-like frame at 1280x720 through the engine's renderer, against the
+// same geometry drawn by a bare OpenGL 3.3 loop (render_bare_loop.h): a
+// 129x129 height-grid terrain (the game's size), 100 lit boxes, 500 blended particles and a
+// full HUD (twelve buttons with captions, status boxes with text, a filled
+// meter and dial, a joystick, text lines). Run with SDL_VIDEODRIVER=offscreen;
+// each iteration is one frame waited out with glFinish, so the GPU's share
+// counts. Reported: the median frame of each, and their ratio measured with
+// the two loops taking turns frame by frame (fair under a shared machine).
+#include <benchmark/benchmark.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/particles/particle_system.h"
+#include "engine/platform/sdl_backend.h"
+#include "engine/render/camera.h"
+#include "engine/render/font.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sky.h"
+#include "engine/ui/widget.h"
+#include "render_bare_loop.h"
+
+namespace {
+
+using namespace ember;
+
+struct Setup {
+    int width = 1280, height = 720;
+    int grid = 129;  // terrain heights per side, as the game's landscape
+    float cell = 4.f;
+    int boxes = 100;  // a 10 x 10 field
+    int shadowBoxes = 4;
+    int emitters = 10;
+    int particlesEach = 50;
+    int buttons = 12;
+    int warmupFrames = 30;
+    int frames = 300;  // timed frames per benchmark run
+    // Flying in over a corner: the whole landscape in view, the far side in fog.
+    Vec3 eye{-30.f, 60.f, -30.f};
+    Vec3 lookAt{256.f, 0.f, 256.f};
+};
+const Setup kSetup;
+
+float groundHeight(float x, float z) {
+    return 14.f * std::sin(x * 0.021f) * std::cos(z * 0.017f) +
+           5.f * std::sin(x * 0.09f + z * 0.05f) + 2.f * std::cos(z * 0.23f);
+}
+
+template <class T>
+T& placed(World& world, SceneObject& parent, const std::string& name, Vec2 at, Vec2 size) {
+    T& w = world.create(name, &parent).add<T>();
+    w.anchorMin = w.anchorMax = w.pivot = Vec2(0.f);
+    w.anchoredPosition = at;
+    w.size = size;
+    return w;
+}
+
+std::shared_ptr<Texture> buttonTexture() {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float d = std::hypot(float(x) - 31.5f, float(y) - 31.5f) / 32.f;
+            const uint8_t edge = uint8_t(std::clamp((1.f - d) * 8.f, 0.f, 1.f) * 255.f);
+            px.insert(px.end(), {uint8_t(200 + y / 2), uint8_t(200 + x / 2), 230, edge});
+        }
+    return std::make_shared<Texture>(64, 64, std::move(px));
+}
+
+void buildHud(World& world, const std::shared_ptr<Texture>& texture) {
+    SceneObject& root = world.create("Hud");
+    root.add<Canvas>();
+    auto sprite = Sprite::whole(texture);
+    const char* status[3] = {"05:00", "Fires 3 / 12", "Water 76%"};
+    for (int i = 0; i < 3; ++i) {
+        Image& box = placed<Image>(world, root, "Box", {20.f + 300.f * i, 20.f}, {260.f, 56.f});
+        box.colour = Vec4(0.05f, 0.1f, 0.2f, 0.6f);
+        Text& t = placed<Text>(world, box.object(), "Text", {10.f, 0.f}, {240.f, 56.f});
+        t.text = status[i];
+    }
+    Image& meter = placed<Image>(world, root, "Meter", {20.f, 90.f}, {300.f, 24.f});
+    meter.sprite = sprite;
+    meter.filled = true;
+    meter.fillAmount = 0.56f;
+    Image& dial = placed<Image>(world, root, "Dial", {340.f, 90.f}, {64.f, 64.f});
+    dial.sprite = sprite;
+    dial.filled = true;
+    dial.fillMethod = FillMethod::radial360;
+    dial.fillAmount = 0.7f;
+    const char* lines[4] = {"Altitude 42 m", "Speed 18 m/s", "Wind NE 4", "Hold the hose key"};
+    for (int i = 0; i < 4; ++i) {
+        Text& t = placed<Text>(world, root, "Line", {960.f, 20.f + 34.f * i}, {300.f, 30.f});
+        t.text = lines[i];
+        t.fontSize = 22.f;
+        t.align = TextAlign::right;
+    }
+    const int perRow = kSetup.buttons / 2;
+    for (int i = 0; i < kSetup.buttons; ++i) {
+        const Vec2 at = {30.f + 100.f * float(i % perRow), 500.f + 105.f * float(i / perRow)};
+        Image& face = placed<Image>(world, root, "Button", at, {92.f, 92.f});
+        face.sprite = sprite;
+        face.object().add<Button>().addPointerDownListener([] {});
+        Label& caption = placed<Label>(world, face.object(), "Caption", {0.f, 62.f}, {92.f, 28.f});
+        caption.text = "Go " + std::to_string(i + 1);
+        caption.fontSize = 20.f;
+    }
+    Joystick& stick = placed<Joystick>(world, root, "Stick", {1000.f, 420.f}, {240.f, 240.f});
+    stick.background = stick.thumb = sprite;
+}
+
+void buildScene(World& w, const std::shared_ptr<Texture>& hudTexture) {
+    const Setup& s = kSetup;
+    SceneObject& cam = w.create("Camera");
+    cam.setPosition(s.eye);
+    cam.lookAt(s.lookAt);
+    cam.add<Camera>();
+
+    SceneObject& sun = w.create("Sun");
+    sun.setEulerAngles(Vec3(50.f, 30.f, 0.f));
+    sun.add<Light>();
+    w.create("Air").add<Sky>();
+
+    std::vector<float> heights;
+    for (int r = 0; r < s.grid; ++r)
+        for (int c = 0; c < s.grid; ++c)
+            heights.push_back(groundHeight(float(c) * s.cell, float(r) * s.cell));
+    auto& terrain = w.create("Ground").add<MeshRenderer>();
+    terrain.mesh = Mesh::terrain(s.grid, s.grid, s.cell, heights);
+    terrain.material.colour = Vec4(0.35f, 0.6f, 0.3f, 1.f);
+
+    auto box = Mesh::box(Vec3(1.f));
+    const float extent = float(s.grid - 1) * s.cell;
+    for (int i = 0; i < s.boxes; ++i) {
+        const float x = extent * (0.1f + 0.08f * float(i % 10));
+        const float z = extent * (0.1f + 0.08f * float(i / 10));
+        const float size = 4.f + float(i % 7);
+        SceneObject& o = w.create("Box");
+        const bool floating = i < s.shadowBoxes;  // carried loads cast blob shadows
+        o.setPosition(Vec3(x, groundHeight(x, z) + size * 0.5f + (floating ? 20.f : 0.f), z));
+        o.setEulerAngles(Vec3(0.f, float(i * 37 % 360), 0.f));
+        o.setLocalScale(Vec3(size));
+        auto& look = o.add<MeshRenderer>();
+        look.mesh = box;
+        look.material.colour = Vec4(0.5f + 0.05f * float(i % 9), 0.3f + 0.06f * float(i % 5),
+                                    0.2f + 0.07f * float(i % 4), 1.f);
+        look.castsBlobShadow = floating;
+        look.blobShadowRadius = size;
+    }
+
+    for (int e = 0; e < s.emitters; ++e) {
+        SceneObject& o = w.create("Spray");
+        const float x = extent * (0.2f + 0.06f * float(e)), z = extent * (0.3f + 0.04f * float(e));
+        o.setPosition(Vec3(x, groundHeight(x, z) + 15.f, z));
+        o.setEulerAngles(Vec3(-60.f, float(e * 36), 0.f));
+        auto& emitter = o.add<ParticleEmitter>();
+        emitter.settings.startSpeed = 9.f;
+        emitter.settings.spreadAngle = 25.f;
+        emitter.settings.gravityFactor = 0.3f;
+        emitter.settings.startSize = 2.5f;
+        emitter.settings.endSize = 2.5f;
+        emitter.settings.startColour = emitter.settings.endColour = Vec4(0.7f, 0.85f, 1.f, 0.6f);
+        emitter.settings.lifetime = 1e6f;
+        emitter.emit(s.particlesEach);
+    }
+    buildHud(w, hudTexture);
+}
+
+std::unique_ptr<World> makeWorld(const std::shared_ptr<Texture>& hudTexture, std::string* error) {
+    WindowOptions options;
+    options.width = kSetup.width;
+    options.height = kSetup.height;
+    options.vsync = false;
+    options.frameCap = 0;
+    options.fixedFrameTime = 1.0 / 60.0;
+    auto backend = makeWindowBackend(options, error);
+    if (!backend) return nullptr;
+    WorldConfig config;
+    config.backend = std::move(backend);
+    auto world = std::make_unique<World>(std::move(config));
+    buildScene(*world, hudTexture);
+    // The sprays fan out, then the clock stops: every frame draws the same particles.
+    for (int i = 0; i < kSetup.warmupFrames; ++i) world->frame();
+    world->time().setTimeScale(0.f);
+    world->frame();
+    return world;
+}
+
+// The HUD's 2D queue as finished triangles, runs split where the texture changes.
+void addHud(World& world, const Texture& sprite, bare::Scene& out) {
+    const Font& font = *Font::defaultFont();
+    const Vec2 solid = font.solidUv();
+    std::vector<GlyphQuad> glyphs;
+    auto corner = [&](Vec2 p, Vec2 uv, const Vec4& colour, int texture) {
+        if (out.hudRuns.empty() || out.hudRuns.back().texture != texture)
+            out.hudRuns.push_back({texture, GLint(out.hud.size()), 0});
+        ++out.hudRuns.back().count;
+        bare::HudVertex v{p.x, p.y, uv.x, uv.y, {}};
+        for (int k = 0; k < 4; ++k) v.rgba[k] = uint8_t(clamp01(colour[k]) * 255.f + 0.5f);
+        out.hud.push_back(v);
+    };
+    auto quad = [&](const Vec4& r, const Vec4& uv, const Vec4& colour, int texture) {
+        const Vec2 p[4] = {{r.x, r.y}, {r.x + r.z, r.y}, {r.x + r.z, r.y + r.w}, {r.x, r.y + r.w}};
+        const Vec2 t[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+        for (int k : {0, 1, 2, 0, 2, 3}) corner(p[k], t[k], colour, texture);
+    };
+    for (const GuiCommand& c : world.gui().commands()) {
+        const int texture = c.texture.get() == &sprite ? 1 : 0;
+        switch (c.kind) {
+            case GuiCommand::Kind::rect:
+                quad(c.rect, Vec4(solid, solid), c.colour, 0);
+                break;
+            case GuiCommand::Kind::texture:
+                quad(c.rect, texture ? c.uv : Vec4(solid, solid), c.colour, texture);
+                break;
+            case GuiCommand::Kind::text:
+                glyphs.clear();
+                font.layout(c.text, c.textSize, c.rect, c.align, glyphs);
+                for (const GlyphQuad& g : glyphs) quad(g.rect, g.uv, c.colour, 0);
+                break;
+            case GuiCommand::Kind::triangles:
+                for (size_t i = 0; i < c.vertices.size(); ++i)
+                    corner(c.vertices[i], texture ? c.texCoords[i] : solid, c.colour, texture);
+                break;
+        }
+    }
+    out.atlas = font.atlas();
+    out.atlasWidth = font.atlasWidth();
+    out.atlasHeight = font.atlasHeight();
+    out.sprite = sprite.pixels();
+    out.spriteWidth = sprite.width();
+    out.spriteHeight = sprite.height();
+}
+
+// What the renderer draws in the world's last frame, as plain arrays.
+bare::Scene extract(World& world, const Texture& hudSprite) {
+    bare::Scene s;
+    const Camera& cam = *world.findByName("Camera")->get<Camera>();
+    s.viewProjection = cam.projectionMatrix() * cam.viewMatrix();
+    s.eye = cam.object().position();
+    s.right = cam.object().right();
+    s.up = cam.object().up();
+    s.forward = cam.object().forward();
+    const SceneObject& sun = *world.findByName("Sun");
+    const Light& light = *sun.get<Light>();
+    s.toLight = -glm::normalize(sun.forward());
+    s.lightColour = light.colour * light.intensity;
+    s.ambient = light.ambient;
+    const Sky& sky = *world.findByName("Air")->get<Sky>();
+    s.skyTop = sky.top;
+    s.skyHorizon = sky.horizon;
+    s.skyBottom = sky.bottom;
+    s.fogColour = sky.fogColour;
+    s.fogStart = sky.fogStart;
+    s.fogEnd = sky.fogEnd;
+    s.shadowLook = Vec2(sky.blobShadowStrength, 1.f / sky.blobShadowFadeHeight);
+    for (const auto& o : world.objects()) {
+        const MeshRenderer* r = o->get<MeshRenderer>();
+        if (!r) continue;
+        if (o->name() == "Ground") {
+            s.terrainVertices = r->mesh->vertices;
+            s.terrainIndices = r->mesh->indices;
+            s.terrainColour = r->material.colour;
+            continue;
+        }
+        s.boxVertices = r->mesh->vertices;
+        s.boxIndices = r->mesh->indices;
+        s.boxes.push_back({o->worldMatrix(), r->material.colour});
+        if (r->castsBlobShadow) {
+            const float half = 0.5f * o->localScale().y;
+            s.shadows[size_t(s.shadowCount++)] =
+                Vec4(o->position().x, o->position().y - half, o->position().z, r->blobShadowRadius);
+        }
+    }
+    for (const ParticleEmitter* e : world.findSubsystem<ParticleSystem>()->emitters())
+        for (const Particle& p : e->particles())
+            s.particles.push_back({Vec4(p.position, e->sizeAt(p)), e->colourAt(p)});
+    addHud(world, hudSprite, s);
+    return s;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// CPU time of the calling thread: the share of a frame the rasteriser's
+// threads cannot take over (state, vertex shading, binning, our own code).
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+double finishMs(Clock::time_point start) {
+    glFinish();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Results {
+    double renderer = 0.0, bare = 0.0, turnsRenderer = 0.0, turnsBare = 0.0;
+} gResults;
+
+void report(benchmark::State& state, const std::vector<double>& ms, const char* name) {
+    const double m = median(ms);
+    state.counters[std::string(name) + "_median_ms"] = m;
+    state.counters[std::string(name) + "_fps"] = 1000.0 / m;
+}
+
+struct Live {
+    std::shared_ptr<Texture> hudTexture = buttonTexture();
+    std::unique_ptr<World> world;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool open(benchmark::State& state) {
+        std::string error;
+        world = makeWorld(hudTexture, &error);
+        if (!world) {
+            state.SkipWithError(("no window: " + error).c_str());
+            return false;
+        }
+        window = SDL_GL_GetCurrentWindow();
+        context = SDL_GL_GetCurrentContext();
+        return true;
+    }
+    void makeCurrent() { SDL_GL_MakeCurrent(window, context); }
+};
+
+void checkScene(benchmark::State& state, const Renderer& r, const bare::Scene& s) {
+    const FrameStats& st = r.stats();
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["chunks"] = st.chunksDrawn;
+    state.counters["culled"] = st.meshesCulled;
+    state.counters["particles"] = st.particles;
+    state.counters["hud_quads"] = double(s.hud.size()) / 6.0;
+    // Same work on both sides: nothing of the terrain or boxes culled, every particle drawn.
+    if (st.meshesCulled != 0 || st.chunksDrawn != 64 || st.particles != int(s.particles.size()))
+        state.SkipWithError("the renderer culls part of the scene; move the camera");
+    const char* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    state.SetLabel(std::string(gl ? gl : "?") + " | " + (version ? version : "?"));
+}
+
+void RendererFrame(benchmark::State& state) {
+    Log::setQuiet(true);
+    Live live;
+    if (!live.open(state)) return;
+    const bare::Scene scene = extract(*live.world, *live.hudTexture);
+    checkScene(state, *live.world->findSubsystem<Renderer>(), scene);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        live.world->frame();
+        ms.push_back(finishMs(start));
+        state.SetIterationTime(ms.back() / 1000.0);
+    }
+    report(state, ms, "renderer");
+    gResults.renderer = median(ms);
+}
+
+void BareFrame(benchmark::State& state) {
+    Log::setQuiet(true);
+    bare::Scene scene;
+    {
+        Live live;
+        if (!live.open(state)) return;
+        scene = extract(*live.world, *live.hudTexture);
+    }
+    bare::Loop loop;
+    std::string error;
+    if (!loop.open(kSetup.width, kSetup.height, &error)) {
+        state.SkipWithError(("bare window: " + error).c_str());
+        return;
+    }
+    loop.upload(scene);
+    for (int i = 0; i < kSetup.warmupFrames; ++i) loop.frame();
+    glFinish();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        loop.frame();
+        ms.push_back(finishMs(start));
+        state.SetIterationTime(ms.back() / 1000.0);
+    }
+    report(state, ms, "bare");
+    gResults.bare = median(ms);
+}
+
+// With RENDER_FRAME_SHOTS=dir, both frames go to PNGs there, to see they match.
+void saveShots(World& world, bare::Loop& loop) {
+    const char* dir = std::getenv("RENDER_FRAME_SHOTS");
+    if (!dir) return;
+    world.findSubsystem<Renderer>()->saveScreenshot(std::string(dir) + "/renderer.png");
+    loop.makeCurrent();
+    loop.frameWithoutSwap();
+    std::vector<uint8_t> rgba(size_t(kSetup.width) * size_t(kSetup.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kSetup.width, kSetup.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    const int row = kSetup.width * 4;
+    stbi_flip_vertically_on_write(1);
+    stbi_write_png((std::string(dir) + "/bare.png").c_str(), kSetup.width, kSetup.height, 4,
+                   rgba.data(), row);
+    stbi_flip_vertically_on_write(0);
+}
+
+// Both loops alive, taking turns: drift in the machine's load hits both alike.
+void RendererOverBare(benchmark::State& state) {
+    Log::setQuiet(true);
+    Live live;
+    if (!live.open(state)) return;
+    const bare::Scene scene = extract(*live.world, *live.hudTexture);
+    bare::Loop loop;
+    std::string error;
+    if (!loop.open(kSetup.width, kSetup.height, &error)) {
+        state.SkipWithError(("bare window: " + error).c_str());
+        return;
+    }
+    loop.upload(scene);
+    for (int i = 0; i < kSetup.warmupFrames; ++i) loop.frame();
+    glFinish();
+    saveShots(*live.world, loop);
+    std::vector<double> engine, plain, engineCpu, plainCpu;
+    for (auto _ : state) {
+        live.makeCurrent();
+        auto start = Clock::now();
+        double cpu = threadCpuMs();
+        live.world->frame();
+        engine.push_back(finishMs(start));
+        engineCpu.push_back(threadCpuMs() - cpu);
+        loop.makeCurrent();
+        start = Clock::now();
+        cpu = threadCpuMs();
+        loop.frame();
+        plain.push_back(finishMs(start));
+        plainCpu.push_back(threadCpuMs() - cpu);
+        state.SetIterationTime((engine.back() + plain.back()) / 1000.0);
+    }
+    report(state, engine, "renderer");
+    report(state, plain, "bare");
+    state.counters["renderer_cpu_ms"] = median(engineCpu);
+    state.counters["bare_cpu_ms"] = median(plainCpu);
+    gResults.turnsRenderer = median(engine);
+    gResults.turnsBare = median(plain);
+    state.counters["ratio"] = gResults.turnsRenderer / gResults.turnsBare;
+}
+
+BENCHMARK(RendererFrame)->UseManualTime()->Iterations(kSetup.frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareFrame)->UseManualTime()->Iterations(kSetup.frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(RendererOverBare)
+    ->UseManualTime()
+    ->Iterations(kSetup.frames)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const Results& r = gResults;
+    if (r.renderer > 0.0 && r.bare > 0.0)
+        std::printf("separate runs: renderer %.2f ms (%.1f fps), bare %.2f ms, ratio %.3f\n",
+                    r.renderer, 1000.0 / r.renderer, r.bare, r.renderer / r.bare);
+    if (r.turnsRenderer > 0.0 && r.turnsBare > 0.0)
+        std::printf("taking turns:  renderer %.2f ms (%.1f fps), bare %.2f ms, ratio %.3f\n",
+                    r.turnsRenderer, 1000.0 / r.turnsRenderer, r.turnsBare,
+                    r.turnsRenderer / r.turnsBare);
+    return 0;
+}
