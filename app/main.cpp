@@ -112,6 +112,9 @@ int main(int argc, char** argv) {
     monitor.endWithLevel = options->headless && options->autopilot != Options::Autopilot::off;
     monitor.stopFlag = &stopRequested;
 
+    if (Renderer* renderer = world.findSubsystem<Renderer>())
+        renderer->keepFrames = !options->screenshot.empty();
+
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     world.loadScene(options->scene);

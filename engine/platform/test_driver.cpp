@@ -36,7 +36,13 @@ bool TestDriver::runUntil(const std::function<bool()>& condition, int maxFrames)
     return false;
 }
 
-void TestDriver::afterNextFrame(std::function<void(Input&)> event) { later_.push_back(std::move(event)); }
+void TestDriver::afterNextFrame(std::function<void(Input&)> event) {
+    later_.push_back(std::move(event));
+}
+
+void TestDriver::loseFocus() {
+    backend_.queue([](Input& in) { in.focusLostThisFrame = true; });
+}
 
 void TestDriver::pressKey(const std::string& name) {
     holdKey(name);

@@ -10,7 +10,7 @@
 namespace ember {
 
 class TestDriver {
-public:
+  public:
     // The world must run on a HeadlessBackend (the default).
     explicit TestDriver(World& world);
 
@@ -33,11 +33,13 @@ public:
     void tap(Vec2 position, int id = 0);
 
     void setAcceleration(const Vec3& a);
+    // The window loses focus (or the app goes to the background) next frame.
+    void loseFocus();
 
     World& world() { return world_; }
     HeadlessBackend& backend() { return backend_; }
 
-private:
+  private:
     void afterNextFrame(std::function<void(Input&)> event);
     World& world_;
     HeadlessBackend& backend_;

@@ -247,7 +247,7 @@ void Renderer::renderGui(const GuiPass& gui) {
     if (!started_ || drawableEmpty_) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gui_->draw(gui, drawable_, *cache_, guiSampler_, stats_);
-    keepFrame();
+    if (keepFrames) keepFrame();
 }
 
 // The window's back buffer is gone after the swap; a copy on the GPU keeps

@@ -37,6 +37,11 @@ class Renderer : public Subsystem {
     void render() override;
     void renderGui(const GuiPass& gui) override;
 
+    // Copy every finished frame aside for readLastFrame and saveScreenshot.
+    // A run that takes no screenshots turns it off and saves a read-back of
+    // the whole screen per frame.
+    bool keepFrames = true;
+
     // The last drawn frame as RGBA rows from the top; false before the first frame.
     bool readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
     // Writes the last drawn frame as a PNG; false (and a log line) on failure.

@@ -20,6 +20,7 @@
 #include "game/gameplay/helicopter_controller.h"
 #include "game/gameplay/hose_controller.h"
 #include "game/gameplay/level_meta_game_play.h"
+#include "game/gameplay/pause_on_focus_loss.h"
 #include "game/gameplay/scene_controller.h"
 #include "game/gameplay/ui_controller.h"
 #include "game/gameplay/vehicle_settings.h"
@@ -53,7 +54,8 @@ float groundHeight(const void* shape, float x, float z) {
 
 // One level's set-up: its intro camera pose, its burning site with the three
 // fires, and its hurdles, all under one object the level run activates.
-LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int number, const TerrainShape& ground) {
+LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int number,
+                              const TerrainShape& ground) {
     SceneObject& root = world.create("Level_" + std::to_string(number));
     auto& meta = root.add<LevelMetaGamePlay>();
     meta.levelTime = layout.timeMinutes;
@@ -64,7 +66,8 @@ LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int numbe
     pose.setEulerAngles(layout.introEuler);
     meta.firstcamTransform = Ref<SceneObject>(&pose);
 
-    const Vec3 foot(layout.target.x, ground.height(layout.target.x, layout.target.y), layout.target.y);
+    const Vec3 foot(layout.target.x, ground.height(layout.target.x, layout.target.y),
+                    layout.target.y);
     SceneObject& site = props::burningSite(world, root, foot, layout.fireKind);
     site.add<WaterParticleCollision>();
     meta.target = Ref<SceneObject>(&site);
@@ -72,7 +75,8 @@ LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int numbe
     meta.particles = {Ref<ParticleEmitter>(fire.full), Ref<ParticleEmitter>(fire.reduced),
                       Ref<ParticleEmitter>(fire.last)};
 
-    for (const HurdleLayout& h : layout.hurdles) props::hurdle(world, root, h, groundHeight, &ground);
+    for (const HurdleLayout& h : layout.hurdles)
+        props::hurdle(world, root, h, groundHeight, &ground);
     root.setActive(false);
     return meta;
 }
@@ -113,7 +117,8 @@ SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& 
     flightModel.gyroY = 0.05f;
 
     auto& hose = heli.add<HoseController>();
-    for (ParticleEmitter* e : buildHoseEmitters(world, *model.nozzle, flight)) hose.emiiters.push_back(Ref(e));
+    for (ParticleEmitter* e : buildHoseEmitters(world, *model.nozzle, flight))
+        hose.emiiters.push_back(Ref(e));
 
     auto& crash = heli.add<HeliController>();
     crash.hose = Ref<HoseController>(&hose);
@@ -163,8 +168,8 @@ UIController& buildHudController(const HudParts& hud) {
     ui.gameTime = Ref<Text>(hud.time);
     ui.rescuedPercentage = Ref<Text>(hud.meter);
     // The last entry (the layout chooser) is hidden at start and stays so.
-    ui.startControlls = {Ref(hud.touchControls), Ref(&hud.pause->object()), Ref(&hud.controlLayout->object()),
-                         Ref(hud.controlPanel)};
+    ui.startControlls = {Ref(hud.touchControls), Ref(&hud.pause->object()),
+                         Ref(&hud.controlLayout->object()), Ref(hud.controlPanel)};
     ui.gameOverHideControls = {Ref(hud.touchControls), Ref(&hud.pause->object()),
                                Ref(&hud.controlLayout->object())};
     ui.loading = Ref(hud.loading);
@@ -181,6 +186,7 @@ UIController& buildHudController(const HudParts& hud) {
     spray.loop = true;
     onHold(*hud.fire, ui, &UIController::FirePessed, &UIController::FireReleased);
     onClick(*hud.pause, ui, &UIController::ShowPauseUI);
+    hud.canvas->add<PauseOnFocusLoss>().pauseButton = Ref<Button>(hud.pause);
     onClick(*hud.tut1Ok, ui, &UIController::tutorial1pressed);
     onClick(*hud.tut2Ok, ui, &UIController::tutorial2pressed);
     return ui;
@@ -237,7 +243,8 @@ void ensureServices(World& world) {
 void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot pilot) {
     if (pilot == PlaySceneOptions::Pilot::none) return;
     auto& ap = world.create("Autopilot").add<Autopilot>();
-    ap.mode = pilot == PlaySceneOptions::Pilot::crash ? Autopilot::Mode::crash : Autopilot::Mode::fly;
+    ap.mode =
+        pilot == PlaySceneOptions::Pilot::crash ? Autopilot::Mode::crash : Autopilot::Mode::fly;
     ap.speedUp.button = Ref(hud.speedUp);
     ap.speedDown.button = Ref(hud.speedDown);
     ap.forward.button = Ref(hud.forward);
@@ -252,7 +259,8 @@ void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot p
 
 void buildPlayScene(World& world) {
     const WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
-    const std::vector<LevelLayout> layouts = loadLevelLayouts(world.assetPath("levels/levels.json"));
+    const std::vector<LevelLayout> layouts =
+        loadLevelLayouts(world.assetPath("levels/levels.json"));
     const SkinCatalogue skins = loadSkins(world.assetPath("skins/skins.json"));
 
     std::vector<Vec2> sites;
@@ -268,7 +276,8 @@ void buildPlayScene(World& world) {
     for (size_t i = 0; i < layouts.size(); ++i)
         level.levelMetas.push_back(Ref(&buildLevel(world, layouts[i], int(i) + 1, *land.shape)));
     for (int i = 0; i < 3; ++i) {
-        SceneObject& heli = buildPlayer(world, skins.skins[size_t(i)], skins.flight, land.helipadTop, i);
+        SceneObject& heli =
+            buildPlayer(world, skins.skins[size_t(i)], skins.flight, land.helipadTop, i);
         if (i > 0) heli.setActive(false);  // the first skin flies when none is chosen
         level.player[size_t(i)] = Ref(&heli);
     }
