@@ -13,7 +13,7 @@ namespace ember {
 class SceneController;
 
 class RunMonitor : public BehaviourOf<RunMonitor> {
-public:
+  public:
     std::string_view typeName() const override { return "RunMonitor"; }
     double quitAfter = 0.0;      // 0: never
     bool endWithLevel = false;   // quit once the level is decided
@@ -23,10 +23,10 @@ public:
 
     RunMonitor() { frameTimes_.reserve(1 << 16); }
     void onUpdate() override;
-    // Median and 95th percentile of the frame times seen, in milliseconds.
+    // Median and 95th percentile of the frame times in play, and the mean rate.
     void logFrameStats() const;
 
-private:
+  private:
     SceneController* level();
     Ref<SceneController> level_;
     double decidedAt_ = -1.0;

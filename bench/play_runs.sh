@@ -14,9 +14,9 @@ echo "== headless autopiloted level 10 (simulated seconds per wall second)"
 start=$(date +%s.%N)
 line=$("$game" --headless --data-dir "$data/a" --level 10 --autopilot --quit-after 900 2>/dev/null | tail -1)
 end=$(date +%s.%N)
-frames=$(grep -o 'run: [0-9]* frames' "$data/a/log.txt" | grep -o '[0-9]*')
-python3 -c "import sys; f,s,e=int(sys.argv[1]),float(sys.argv[2]),float(sys.argv[3]); \
-print(f'{f/60:.1f} simulated s in {e-s:.2f} wall s: {f/60/(e-s):.0f}x')" "$frames" "$start" "$end"
+simulated=$(sed -n 's/.*run: ended after \([0-9.]*\) s.*/\1/p' "$data/a/log.txt")
+python3 -c "import sys; f,s,e=float(sys.argv[1]),float(sys.argv[2]),float(sys.argv[3]); \
+print(f'{f:.1f} simulated s in {e-s:.2f} wall s: {f/(e-s):.0f}x')" "$simulated" "$start" "$end"
 echo "$line"
 
 echo "== peak memory of that level"
@@ -30,4 +30,4 @@ hyperfine -N --warmup 2 --runs 15 "$game --headless --data-dir $data/c --level 1
 echo "== offscreen 1280x720 in flight, LP_NUM_THREADS=2 (uncapped)"
 SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 EMBER_UNCAPPED=1 \
     "$game" --data-dir "$data/d" --level 3 --autopilot --quit-after 30 >/dev/null 2>&1 || true
-grep "median frame" "$data/d/log.txt" | tail -1
+grep "frames in play" "$data/d/log.txt" | tail -1

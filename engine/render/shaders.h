@@ -20,15 +20,26 @@ layout(location = 10) in vec4 iColour;
 layout(location = 11) in vec3 iEmissive;
 uniform mat4 uViewProj;
 uniform float uFlipV;
+uniform vec3 uToLight;
+uniform vec3 uLightColour;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFog;  // start, 1 / (end - start), on
 out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColour;
 out vec3 vEmissive;
+out vec3 vLight;
+out float vFog;
+// Light and fog are worked out per vertex: the meshes are low-poly and
+// flat-faced, so it looks the same, and a software rasteriser spends most
+// of the frame in the fragment shader.
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    vLight = uAmbient + uLightColour * max(dot(n, uToLight), 0.0);
+    vFog = clamp((length(world.xyz - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     vUv = vec2(aUv.x, mix(aUv.y, 1.0 - aUv.y, uFlipV));
     vColour = iColour;
     vEmissive = iEmissive;
@@ -38,18 +49,14 @@ void main() {
 
 inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColour;
 in vec3 vEmissive;
+in vec3 vLight;
+in float vFog;
 uniform sampler2D uTexture;
 uniform int uLit;
-uniform vec3 uToLight;
-uniform vec3 uLightColour;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
 uniform vec3 uFogColour;
-uniform vec3 uFog;      // start, 1 / (end - start), on
 uniform int uShadowCount;
 uniform vec4 uShadows[8];  // x, bottom y, z, radius
 uniform vec2 uShadowLook;  // strength, 1 / fade height
@@ -70,13 +77,11 @@ void main() {
     vec4 albedo = texture(uTexture, vUv) * vColour;
     vec3 colour = albedo.rgb;
     if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        float diffuse = max(dot(n, uToLight), 0.0);
-        colour *= (uAmbient + uLightColour * diffuse) * blobShade();
+        colour *= vLight;
+        if (uShadowCount > 0) colour *= blobShade();
     }
     colour += vEmissive;
-    float fog = clamp((length(vWorld - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-    fragColour = vec4(mix(colour, uFogColour, fog), albedo.a);
+    fragColour = vec4(mix(colour, uFogColour, vFog), albedo.a);
 }
 )";
 

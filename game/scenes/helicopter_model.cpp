@@ -101,7 +101,12 @@ HelicopterModel buildHelicopterModel(World& world, SceneObject& root, const Skin
     m.root = &root;
 
     SceneObject& body = world.create("Model", &root);
-    part(world, body, "Fuselage", sphere, {0.f, 0.f, 0.3f}, {s.x, s.y, s.z * 0.62f}, look.body);
+    // The shadow on the ground tells the pilot how high the helicopter is.
+    auto& fuselage =
+        *part(world, body, "Fuselage", sphere, {0.f, 0.f, 0.3f}, {s.x, s.y, s.z * 0.62f}, look.body)
+             .get<MeshRenderer>();
+    fuselage.castsBlobShadow = true;
+    fuselage.blobShadowRadius = s.z * 0.65f;
     part(world, body, "Stripe", sphere, {0.f, -0.05f, 0.3f}, {s.x * 1.02f, s.y * 0.3f, s.z * 0.6f},
          look.stripe);
     part(world, body, "Cabin", sphere, {0.f, 0.25f, 1.3f}, {s.x * 0.8f, s.y * 0.65f, s.z * 0.3f},
