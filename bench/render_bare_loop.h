@@ -77,14 +77,17 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColour;
 uniform mat4 uViewProj;
+uniform vec3 uToLight, uLightColour, uAmbient, uEye, uFog;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColour;
+out vec3 vLight;
+out float vFog;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(iModel) * aNormal;
+    vLight = uAmbient + uLightColour * max(dot(normalize(mat3(iModel) * aNormal), uToLight), 0.0);
+    vFog = clamp((length(world.xyz - uEye) - uFog.x) * uFog.y, 0.0, 1.0);
     vUv = aUv;
     vColour = iColour;
     gl_Position = uViewProj * world;
@@ -93,11 +96,12 @@ void main() {
 
 inline constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColour;
+in vec3 vLight;
+in float vFog;
 uniform sampler2D uTexture;
-uniform vec3 uToLight, uLightColour, uAmbient, uEye, uFogColour, uFog;
+uniform vec3 uFogColour;
 uniform int uShadowCount;
 uniform vec4 uShadows[8];
 uniform vec2 uShadowLook;
@@ -113,10 +117,8 @@ void main() {
                  (1.0 - clamp(height * uShadowLook.y, 0.0, 1.0));
     }
     vec4 albedo = texture(uTexture, vUv) * vColour;
-    float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
-    vec3 colour = albedo.rgb * (uAmbient + uLightColour * diffuse) * shade;
-    float fog = clamp((length(vWorld - uEye) - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColour = vec4(mix(colour, uFogColour, fog), albedo.a);
+    vec3 colour = albedo.rgb * vLight * shade;
+    fragColour = vec4(mix(colour, uFogColour, vFog), albedo.a);
 }
 )";
 

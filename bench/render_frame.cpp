@@ -333,6 +333,8 @@ struct Live {
         }
         window = SDL_GL_GetCurrentWindow();
         context = SDL_GL_GetCurrentContext();
+        // Like the game when it takes no screenshot; the bare loop keeps none.
+        world->findSubsystem<Renderer>()->keepFrames = std::getenv("RENDER_FRAME_SHOTS") != nullptr;
         return true;
     }
     void makeCurrent() { SDL_GL_MakeCurrent(window, context); }

@@ -15,7 +15,9 @@ SceneObject::SceneObject(World& world, std::string name, bool live)
       name_(std::move(name)),
       live_(live) {}
 
-SceneObject::~SceneObject() { life_->target = nullptr; }
+SceneObject::~SceneObject() {
+    life_->target = nullptr;
+}
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
@@ -31,30 +33,55 @@ void SceneObject::refreshActive(bool parentActive) {
     for (SceneObject* c : children_) c->refreshActive(now);
 }
 
+void SceneObject::markTransformDirty() {
+    if (worldDirty_) return;  // and so is everything below
+    worldDirty_ = true;
+    for (SceneObject* c : children_) c->markTransformDirty();
+}
+
+void SceneObject::refreshWorldPose() const {
+    if (!worldDirty_) return;
+    const Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.f), localScale_);
+    if (parent_) {
+        worldMatrix_ = parent_->worldMatrix() * local;
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        worldScale_ = parent_->lossyScale() * localScale_;
+    } else {
+        worldMatrix_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldDirty_ = false;
+}
+
 Mat4 SceneObject::worldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.f), localScale_);
-    return parent_ ? parent_->worldMatrix() * local : local;
+    refreshWorldPose();
+    return worldMatrix_;
 }
 
 Vec3 SceneObject::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    refreshWorldPose();
+    return Vec3(worldMatrix_[3]);
 }
 
 Quat SceneObject::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    refreshWorldPose();
+    return worldRotation_;
 }
 
 Vec3 SceneObject::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    refreshWorldPose();
+    return worldScale_;
 }
 
 void SceneObject::setPosition(const Vec3& p) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
 void SceneObject::setRotation(const Quat& q) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
 Vec3 SceneObject::transformPoint(const Vec3& local) const {
@@ -88,12 +115,14 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    markTransformDirty();
     if (keepWorldPose) {
         setPosition(pos);
         setRotation(rot);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.f);
-        localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                           ps.z != 0 ? scale.z / ps.z : scale.z);
+        setLocalScale(Vec3(ps.x != 0 ? scale.x / ps.x : scale.x,
+                           ps.y != 0 ? scale.y / ps.y : scale.y,
+                           ps.z != 0 ? scale.z / ps.z : scale.z));
     }
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }

@@ -18,7 +18,7 @@ class Behaviour;
 class World;
 
 class SceneObject {
-public:
+  public:
     SceneObject(World& world, std::string name, bool live);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -47,11 +47,20 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        markTransformDirty();
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        markTransformDirty();
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        markTransformDirty();
+    }
     Vec3 localEulerAngles() const { return toEuler(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = fromEuler(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(fromEuler(degrees)); }
 
     // --- transform: world values ---
     Vec3 position() const;
@@ -133,7 +142,7 @@ public:
     // requireReceiver, finding none is logged as an error.
     void sendMessage(std::string_view method, bool requireReceiver = true);
 
-private:
+  private:
     friend class World;
     void attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
@@ -153,6 +162,15 @@ private:
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
+    // World pose, worked out on first use after a change here or above:
+    // most objects never move, and physics, rendering and game code ask
+    // for world poses every frame. A dirty object's children are dirty too.
+    void markTransformDirty();
+    void refreshWorldPose() const;
+    mutable Mat4 worldMatrix_{1.f};
+    mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable Vec3 worldScale_{1.f};
+    mutable bool worldDirty_ = true;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -214,12 +214,12 @@ SceneObject& World::cloneInto(const SceneObject& original, SceneObject* parent, 
     scope.map(original.lifeHandle(), copy.lifeHandle());
     copy.setTag(original.tag());
     copy.setLayer(original.layer());
-    copy.localPosition_ = original.localPosition_;
-    copy.localRotation_ = original.localRotation_;
-    copy.localScale_ = original.localScale_;
+    copy.setLocalPosition(original.localPosition_);
+    copy.setLocalRotation(original.localRotation_);
+    copy.setLocalScale(original.localScale_);
     if (!parent) {
-        copy.localPosition_ = original.position();
-        copy.localRotation_ = original.rotation();
+        copy.setLocalPosition(original.position());
+        copy.setLocalRotation(original.rotation());
     }
     copy.setActive(original.activeSelf());
     for (auto& c : original.components_) {

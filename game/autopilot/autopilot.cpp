@@ -86,6 +86,7 @@ void Autopilot::onUpdate() {
     tutorialOk.tap(input());
     if (!findHelicopter()) return;
     watchMotion(dt);
+    lookForHurdles(dt);
     const Vec3 p = heli_->position();
 
     if (!speedUp.button || !speedUp.button->isActiveAndEnabled()) return;  // controls not shown yet
@@ -147,13 +148,26 @@ void Autopilot::onUpdate() {
     }
 }
 
+// The level switches its hurdles on as it starts: look again now and then
+// rather than search the scene every frame.
+void Autopilot::lookForHurdles(float dt) {
+    hurdlesAge_ += dt;
+    if (hurdlesAge_ < 0.5f && !hurdles_.empty()) return;
+    hurdlesAge_ = 0.f;
+    hurdles_.clear();
+    for (SceneObject* h : world().findAllWithTag("HurdleHeli"))
+        hurdles_.push_back(Ref<SceneObject>(h));
+}
+
 // The lowest safe height over the ground between two points: clear of the
 // top of every hurdle whose footprint comes near the line.
 float Autopilot::hurdleFloor(Vec3 from, Vec3 to) const {
     float floor = 0.f;
     const Vec3 along = to - from;
     const int samples = 1 + int(glm::length(Vec2(along.x, along.z)) / 3.f);
-    for (SceneObject* h : world().findAllWithTag("HurdleHeli")) {
+    for (const Ref<SceneObject>& hurdle : hurdles_) {
+        const SceneObject* h = hurdle.get();
+        if (!h || !h->activeInHierarchy()) continue;
         for (int i = 0; i <= samples; ++i) {
             const Vec3 point = from + along * (float(i) / float(samples));
             if (footprintDistance(*h, point) < hurdleMargin) {

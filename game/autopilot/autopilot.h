@@ -7,6 +7,7 @@
 // pilot; in crash mode it lifts off and sets the helicopter down on the
 // hillside.
 #include <string_view>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
@@ -61,11 +62,14 @@ class Autopilot : public BehaviourOf<Autopilot> {
     void watchMotion(float dt);
     float predictedSplashDistance() const;
     float hurdleFloor(Vec3 from, Vec3 to) const;
+    void lookForHurdles(float dt);
     void releaseAll();
 
     Ref<SceneObject> heli_;
     Ref<HelicopterController> flight_;
     Ref<HeliController> crash_;
+    std::vector<Ref<SceneObject>> hurdles_;
+    float hurdlesAge_ = 0.f;
     Vec3 sitePoint_{0.f};
     Vec3 liftOffPoint_{0.f};
     float siteTop_ = 0.f;
