@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -29,7 +29,8 @@ fs::path freshFolder(const std::string& name) {
     std::string test = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : test)
         if (c == '/') c = '_';
-    fs::path p = fs::temp_directory_path() / ("ember_ads_" + std::to_string(::getpid())) / test / name;
+    fs::path p =
+        fs::temp_directory_path() / ("ember_ads_" + std::to_string(::getpid())) / test / name;
     fs::remove_all(p);
     fs::create_directories(p);
     return p;
@@ -89,14 +90,24 @@ TEST_F(Ads, StartRecordsAnalyticsSettingsAndLoadsAdverts) {
     EXPECT_TRUE(log.contains("Enabling data collection."));
     const auto lines = readLines(data / "analytics.jsonl");
     ASSERT_EQ(lines.size(), 5u);
-    const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+    // ISO 8601 in UTC with milliseconds: 2026-12-24T19:47:11.123Z
+    const auto iso = [](const std::string& t) {
+        const std::string shape = "dddd-dd-ddTdd:dd:dd.dddZ";
+        if (t.size() != shape.size()) return false;
+        for (size_t i = 0; i < t.size(); ++i)
+            if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(t[i]))
+                                : t[i] != shape[i])
+                return false;
+        return true;
+    };
     for (auto& line : lines) {
-        EXPECT_TRUE(std::regex_match(line["time"].get<std::string>(), iso)) << line;
+        EXPECT_TRUE(iso(line["time"].get<std::string>())) << line;
         EXPECT_EQ(line["session"], lines[0]["session"]);
     }
     EXPECT_EQ(lines[0]["event"], "analytics_collection");
     EXPECT_EQ(lines[0]["params"]["enabled"], true);
-    EXPECT_EQ(lines[1]["params"], (nlohmann::json{{"name", "sign_up_method"}, {"value", "Google"}}));
+    EXPECT_EQ(lines[1]["params"],
+              (nlohmann::json{{"name", "sign_up_method"}, {"value", "Google"}}));
     EXPECT_EQ(lines[2]["params"]["seconds"], 10.0);
     EXPECT_EQ(lines[3]["params"]["seconds"], 1800.0);
     EXPECT_EQ(lines[4]["event"], "login");
