@@ -31,26 +31,37 @@ bool ParticlePass::start(std::string* error) {
     return true;
 }
 
-void ParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, FrameStats& stats) {
-    const auto& all = frame.particles;
-    if (all.empty()) return;
+bool ParticlePass::prepare(const std::vector<ParticleInstance>& all, const ViewSetup& view,
+                           bool sort) {
     order_.clear();
     for (uint32_t i = 0; i < all.size(); ++i) {
         const float depth = glm::dot(Vec3(all[i].centreSize) - view.eye, view.forward);
         if (depth > -all[i].centreSize.w) order_.push_back({depth, i});
     }
-    if (order_.empty()) return;
-    std::sort(order_.begin(), order_.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (order_.empty()) return false;
+    if (sort)
+        std::sort(order_.begin(), order_.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
     sorted_.resize(order_.size());
     for (size_t i = 0; i < order_.size(); ++i) sorted_[i] = all[order_[i].second];
+    return true;
+}
 
+void ParticlePass::drawPrepared(FrameStats& stats) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     const size_t bytes = sorted_.size() * sizeof(ParticleInstance);
     if (bytes > capacity_) capacity_ = std::max(bytes * 2, size_t(32 * 1024));
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), sorted_.data());
+    glBindVertexArray(vao_);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(sorted_.size()));
+    glBindVertexArray(0);
+    stats.particles += int(sorted_.size());
+    ++stats.drawCalls;
+}
 
+void ParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, FrameStats& stats) {
+    if (frame.particles.empty() && frame.glowingParticles.empty()) return;
     program_.use();
     const SkyLook& env = frame.sky;
     glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
@@ -61,17 +72,19 @@ void ParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, FrameSt
     glUniform3f(u_.fog, env.fogStart, 1.f / std::max(env.fogEnd - env.fogStart, 1e-3f),
                 env.fog ? 1.f : 0.f);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(vao_);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(sorted_.size()));
-    glBindVertexArray(0);
+    if (prepare(frame.particles, view, true)) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        drawPrepared(stats);
+    }
+    if (prepare(frame.glowingParticles, view, false)) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        drawPrepared(stats);
+    }
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    stats.particles += int(sorted_.size());
-    ++stats.drawCalls;
 }
 
 }  // namespace ember

@@ -1,6 +1,7 @@
 #pragma once
 // Draws every live particle of the frame as a soft round billboard facing the
-// camera: one instanced draw, sorted far to near for blending.
+// camera: the blended ones in one instanced draw sorted far to near, then the
+// glowing ones (fire) in another, added onto the picture in any order.
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class ParticlePass {
     void draw(const RenderFrame& frame, const ViewSetup& view, FrameStats& stats);
 
   private:
+    // The particles in front of the camera, far to near when `sort`; false when none are.
+    bool prepare(const std::vector<ParticleInstance>& all, const ViewSetup& view, bool sort);
+    void drawPrepared(FrameStats& stats);
     GlProgram program_;
     GLuint vao_ = 0, buffer_ = 0;
     size_t capacity_ = 0;

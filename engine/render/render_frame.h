@@ -40,7 +40,8 @@ struct ParticleInstance {
 
 struct RenderFrame {
     std::vector<PreparedMesh> meshes;
-    std::vector<ParticleInstance> particles;
+    std::vector<ParticleInstance> particles;         // blended: smoke, water
+    std::vector<ParticleInstance> glowingParticles;  // added onto what is behind: fire
     SkyLook sky;
     Vec3 toLight{0.f, 1.f, 0.f};
     Vec3 lightColour{0.f};

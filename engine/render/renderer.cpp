@@ -187,15 +187,17 @@ void Renderer::gatherMeshes() {
 
 void Renderer::gatherParticles() {
     frame_.particles.clear();
+    frame_.glowingParticles.clear();
     const auto* system = world().findSubsystem<ParticleSystem>();
     if (!system) return;
     for (const ParticleEmitter* e : system->emitters()) {
         if (!e->isActiveAndEnabled()) continue;
+        auto& into = e->settings.additive ? frame_.glowingParticles : frame_.particles;
         for (const Particle& p : e->particles()) {
             const float size = e->sizeAt(p);
             const Vec4 colour = e->colourAt(p);
             if (size <= 0.f || colour.a <= 0.f) continue;
-            frame_.particles.push_back({Vec4(p.position, size), colour});
+            into.push_back({Vec4(p.position, size), colour});
         }
     }
 }
