@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_hud.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -58,15 +59,6 @@ float groundHeight(float x, float z) {
            5.f * std::sin(x * 0.09f + z * 0.05f) + 2.f * std::cos(z * 0.23f);
 }
 
-template <class T>
-T& placed(World& world, SceneObject& parent, const std::string& name, Vec2 at, Vec2 size) {
-    T& w = world.create(name, &parent).add<T>();
-    w.anchorMin = w.anchorMax = w.pivot = Vec2(0.f);
-    w.anchoredPosition = at;
-    w.size = size;
-    return w;
-}
-
 std::shared_ptr<Texture> buttonTexture() {
     std::vector<uint8_t> px;
     for (int y = 0; y < 64; ++y)
@@ -84,23 +76,16 @@ void buildHud(World& world, const std::shared_ptr<Texture>& texture) {
     auto sprite = Sprite::whole(texture);
     const char* status[3] = {"05:00", "Fires 3 / 12", "Water 76%"};
     for (int i = 0; i < 3; ++i) {
-        Image& box = placed<Image>(world, root, "Box", {20.f + 300.f * i, 20.f}, {260.f, 56.f});
+        Image& box =
+            bench::placed<Image>(world, root, "Box", {20.f + 300.f * i, 20.f}, {260.f, 56.f});
         box.colour = Vec4(0.05f, 0.1f, 0.2f, 0.6f);
-        Text& t = placed<Text>(world, box.object(), "Text", {10.f, 0.f}, {240.f, 56.f});
+        Text& t = bench::placed<Text>(world, box.object(), "Text", {10.f, 0.f}, {240.f, 56.f});
         t.text = status[i];
     }
-    Image& meter = placed<Image>(world, root, "Meter", {20.f, 90.f}, {300.f, 24.f});
-    meter.sprite = sprite;
-    meter.filled = true;
-    meter.fillAmount = 0.56f;
-    Image& dial = placed<Image>(world, root, "Dial", {340.f, 90.f}, {64.f, 64.f});
-    dial.sprite = sprite;
-    dial.filled = true;
-    dial.fillMethod = FillMethod::radial360;
-    dial.fillAmount = 0.7f;
+    bench::meterAndDial(world, root, sprite, 90.f);
     const char* lines[4] = {"Altitude 42 m", "Speed 18 m/s", "Wind NE 4", "Hold the hose key"};
     for (int i = 0; i < 4; ++i) {
-        Text& t = placed<Text>(world, root, "Line", {960.f, 20.f + 34.f * i}, {300.f, 30.f});
+        Text& t = bench::placed<Text>(world, root, "Line", {960.f, 20.f + 34.f * i}, {300.f, 30.f});
         t.text = lines[i];
         t.fontSize = 22.f;
         t.align = TextAlign::right;
@@ -108,14 +93,16 @@ void buildHud(World& world, const std::shared_ptr<Texture>& texture) {
     const int perRow = kSetup.buttons / 2;
     for (int i = 0; i < kSetup.buttons; ++i) {
         const Vec2 at = {30.f + 100.f * float(i % perRow), 500.f + 105.f * float(i / perRow)};
-        Image& face = placed<Image>(world, root, "Button", at, {92.f, 92.f});
+        Image& face = bench::placed<Image>(world, root, "Button", at, {92.f, 92.f});
         face.sprite = sprite;
         face.object().add<Button>().addPointerDownListener([] {});
-        Label& caption = placed<Label>(world, face.object(), "Caption", {0.f, 62.f}, {92.f, 28.f});
+        Label& caption =
+            bench::placed<Label>(world, face.object(), "Caption", {0.f, 62.f}, {92.f, 28.f});
         caption.text = "Go " + std::to_string(i + 1);
         caption.fontSize = 20.f;
     }
-    Joystick& stick = placed<Joystick>(world, root, "Stick", {1000.f, 420.f}, {240.f, 240.f});
+    Joystick& stick =
+        bench::placed<Joystick>(world, root, "Stick", {1000.f, 420.f}, {240.f, 240.f});
     stick.background = stick.thumb = sprite;
 }
 
@@ -372,6 +359,19 @@ void RendererFrame(benchmark::State& state) {
     gResults.renderer = median(ms);
 }
 
+// The bare loop in its own window with the scene uploaded and warmed up.
+bool openBareLoop(benchmark::State& state, bare::Loop& loop, const bare::Scene& scene) {
+    std::string error;
+    if (!loop.open(kSetup.width, kSetup.height, &error)) {
+        state.SkipWithError(("bare window: " + error).c_str());
+        return false;
+    }
+    loop.upload(scene);
+    for (int i = 0; i < kSetup.warmupFrames; ++i) loop.frame();
+    glFinish();
+    return true;
+}
+
 void BareFrame(benchmark::State& state) {
     Log::setQuiet(true);
     bare::Scene scene;
@@ -381,14 +381,7 @@ void BareFrame(benchmark::State& state) {
         scene = extract(*live.world, *live.hudTexture);
     }
     bare::Loop loop;
-    std::string error;
-    if (!loop.open(kSetup.width, kSetup.height, &error)) {
-        state.SkipWithError(("bare window: " + error).c_str());
-        return;
-    }
-    loop.upload(scene);
-    for (int i = 0; i < kSetup.warmupFrames; ++i) loop.frame();
-    glFinish();
+    if (!openBareLoop(state, loop, scene)) return;
     std::vector<double> ms;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -425,14 +418,7 @@ void RendererOverBare(benchmark::State& state) {
     if (!live.open(state)) return;
     const bare::Scene scene = extract(*live.world, *live.hudTexture);
     bare::Loop loop;
-    std::string error;
-    if (!loop.open(kSetup.width, kSetup.height, &error)) {
-        state.SkipWithError(("bare window: " + error).c_str());
-        return;
-    }
-    loop.upload(scene);
-    for (int i = 0; i < kSetup.warmupFrames; ++i) loop.frame();
-    glFinish();
+    if (!openBareLoop(state, loop, scene)) return;
     saveShots(*live.world, loop);
     std::vector<double> engine, plain, engineCpu, plainCpu;
     for (auto _ : state) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bench/bench_hud.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/test_driver.h"
@@ -16,47 +17,32 @@ namespace {
 
 using namespace ember;
 
-template <class T>
-T& placed(World& world, SceneObject& parent, const std::string& name, Vec2 at, Vec2 size) {
-    T& w = world.create(name, &parent).add<T>();
-    w.anchorMin = w.anchorMax = w.pivot = Vec2(0.f);
-    w.anchoredPosition = at;
-    w.size = size;
-    return w;
-}
-
 void buildHud(World& world) {
     SceneObject& root = world.create("Hud");
     root.add<Canvas>();
     auto sprite = Sprite::whole(Texture::solid(64, 64, 255, 255, 255));
     for (int i = 0; i < 3; ++i) {
-        Image& box = placed<Image>(world, root, "Box", {20.f + 300.f * i, 20.f}, {260.f, 64.f});
-        Text& t = placed<Text>(world, box.object(), "Text", {10.f, 0.f}, {240.f, 64.f});
+        Image& box =
+            bench::placed<Image>(world, root, "Box", {20.f + 300.f * i, 20.f}, {260.f, 64.f});
+        Text& t = bench::placed<Text>(world, box.object(), "Text", {10.f, 0.f}, {240.f, 64.f});
         t.text = "05:00";
     }
-    Image& meter = placed<Image>(world, root, "Meter", {20.f, 100.f}, {300.f, 24.f});
-    meter.sprite = sprite;
-    meter.filled = true;
-    meter.fillAmount = 0.56f;
-    Image& dial = placed<Image>(world, root, "Dial", {340.f, 100.f}, {64.f, 64.f});
-    dial.sprite = sprite;
-    dial.filled = true;
-    dial.fillMethod = FillMethod::radial360;
-    dial.fillAmount = 0.7f;
+    bench::meterAndDial(world, root, sprite, 100.f);
     for (int i = 0; i < 10; ++i) {
         Image& face =
-            placed<Image>(world, root, "Button", {40.f + 120.f * i, 600.f}, {104.f, 104.f});
+            bench::placed<Image>(world, root, "Button", {40.f + 120.f * i, 600.f}, {104.f, 104.f});
         face.sprite = sprite;
         face.object().add<Button>().addPointerDownListener([] {});
-        Label& caption = placed<Label>(world, face.object(), "Caption", {0.f, 70.f}, {104.f, 30.f});
+        Label& caption =
+            bench::placed<Label>(world, face.object(), "Caption", {0.f, 70.f}, {104.f, 30.f});
         caption.text = "Go";
     }
-    Joystick& stick = placed<Joystick>(world, root, "Stick", {900.f, 300.f}, {240.f, 240.f});
+    Joystick& stick = bench::placed<Joystick>(world, root, "Stick", {900.f, 300.f}, {240.f, 240.f});
     stick.background = stick.thumb = sprite;
     for (int p = 0; p < 2; ++p) {
         SceneObject& panel = world.create("Panel", &root);
         for (int i = 0; i < 8; ++i)
-            placed<Image>(world, panel, "Row", {300.f, 200.f + 40.f * i}, {600.f, 36.f});
+            bench::placed<Image>(world, panel, "Row", {300.f, 200.f + 40.f * i}, {600.f, 36.f});
         panel.setActive(false);
     }
 }
