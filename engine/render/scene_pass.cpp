@@ -92,12 +92,18 @@ void ScenePass::collect(const RenderFrame& frame, const ViewSetup& view, bool bl
         std::stable_sort(items_.begin(), items_.end(),
                          [](const Item& a, const Item& b) { return a.distance > b.distance; });
     } else {
+        // Batches of the same mesh stay together, near to far inside each,
+        // and the big chunked ground goes last: what it hides is then
+        // already in the depth buffer and costs no shading.
         std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
             const PreparedMesh &x = *a.mesh, &y = *b.mesh;
+            const bool xGround = !x.gpu->chunks.empty(), yGround = !y.gpu->chunks.empty();
+            if (xGround != yGround) return yGround;
             if (x.renderer->material.lit != y.renderer->material.lit)
                 return x.renderer->material.lit;
             if (x.texture.name != y.texture.name) return x.texture.name < y.texture.name;
-            return x.gpu < y.gpu;
+            if (x.gpu != y.gpu) return x.gpu < y.gpu;
+            return a.distance < b.distance;
         });
     }
 }
