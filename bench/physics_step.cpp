@@ -2,9 +2,9 @@
 // boxes, one helicopter body, a hose keeping about 500 colliding particles
 // alive), stepped through our World and, for comparison, built and stepped
 // with bare Bullet calls doing the same work.
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <chrono>
 #include <cmath>
@@ -38,7 +38,9 @@ const Vec3 kGridOrigin{-64.f, 0.f, -64.f};
 const Vec3 kHeliStart{0.f, kHoverHeight, 0.f};
 const Vec3 kHeliSize{2.f, 1.5f, 4.f};
 
-float groundHeight(int x, int z) { return 2.f * std::sin(float(x) * 0.3f) * std::cos(float(z) * 0.2f); }
+float groundHeight(int x, int z) {
+    return 2.f * std::sin(float(x) * 0.3f) * std::cos(float(z) * 0.2f);
+}
 
 std::vector<float> heights() {
     std::vector<float> h(size_t(kGrid * kGrid));
@@ -67,11 +69,13 @@ std::vector<Crate> crates() {
 Vec3 liftForce(float height, float verticalSpeed) {
     return {0.f, kHeliMass * (9.81f + (kHoverHeight - height) * 2.f - verticalSpeed * 1.5f), 0.f};
 }
-float pitchAt(int step) { return 5.f * std::sin(float(step) * 0.05f); }
+float pitchAt(int step) {
+    return 5.f * std::sin(float(step) * 0.05f);
+}
 
 // --- through our World ---
 class Hover : public BehaviourOf<Hover> {
-public:
+  public:
     void onFixedUpdate() override {
         auto& body = *object().get<RigidBody>();
         body.addRelativeForce(liftForce(object().position().y, body.velocity().y));
@@ -80,7 +84,7 @@ public:
         object().setLocalEulerAngles({pitchAt(step_++), e.y, 0.f});
     }
 
-private:
+  private:
     int step_ = 0;
 };
 
@@ -154,29 +158,31 @@ struct BareLevel {
         dynamics.setForceUpdateAllAabbs(false);  // static bounds never change here
         const float lo = *std::min_element(terrainHeights.begin(), terrainHeights.end());
         const float hi = *std::max_element(terrainHeights.begin(), terrainHeights.end());
-        terrainShape = std::make_unique<btHeightfieldTerrainShape>(kGrid, kGrid, terrainHeights.data(), lo, hi, 1,
-                                                                   false);
+        terrainShape = std::make_unique<btHeightfieldTerrainShape>(
+            kGrid, kGrid, terrainHeights.data(), lo, hi, 1, false);
         terrainShape->setLocalScaling(btVector3(kCell, 1, kCell));
         terrainShape->buildAccelerator();
         terrain.setCollisionShape(terrainShape.get());
         const float half = float(kGrid - 1) * 0.5f * kCell;
-        terrain.setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                              btVector3(kGridOrigin.x + half, (lo + hi) * 0.5f, kGridOrigin.z + half)));
+        terrain.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(),
+                        btVector3(kGridOrigin.x + half, (lo + hi) * 0.5f, kGridOrigin.z + half)));
         addStatic(terrain);
         for (const Crate& c : crates()) {
-            boxShapes.push_back(std::make_unique<btBoxShape>(btVector3(c.size.x, c.size.y, c.size.z) * 0.5f));
+            boxShapes.push_back(
+                std::make_unique<btBoxShape>(btVector3(c.size.x, c.size.y, c.size.z) * 0.5f));
             boxes.push_back(std::make_unique<btCollisionObject>());
             boxes.back()->setCollisionShape(boxShapes.back().get());
-            boxes.back()->setWorldTransform(
-                btTransform(btQuaternion::getIdentity(), btVector3(c.position.x, c.position.y, c.position.z)));
+            boxes.back()->setWorldTransform(btTransform(
+                btQuaternion::getIdentity(), btVector3(c.position.x, c.position.y, c.position.z)));
             addStatic(*boxes.back());
         }
         btVector3 inertia;
         heliShape.calculateLocalInertia(kHeliMass, inertia);
         heli = std::make_unique<btRigidBody>(
             btRigidBody::btRigidBodyConstructionInfo(kHeliMass, nullptr, &heliShape, inertia));
-        heli->setWorldTransform(
-            btTransform(btQuaternion::getIdentity(), btVector3(kHeliStart.x, kHeliStart.y, kHeliStart.z)));
+        heli->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                            btVector3(kHeliStart.x, kHeliStart.y, kHeliStart.z)));
         heli->setDamping(0.f, 1.f - std::pow(1.f - 0.05f * kStep, 1.f / kStep));
         dynamics.addRigidBody(heli.get());
         const Quat q = fromEuler({kSprayPitch, 0.f, 0.f});
@@ -223,7 +229,8 @@ struct BareLevel {
         for (int i = 0; i < due; ++i) {
             const float c = 1.f - random01() * (1.f - cosMax), s = std::sqrt(1.f - c * c);
             const float phi = SIMD_2_PI * random01();
-            const btVector3 dir = at.getBasis() * btVector3(s * std::cos(phi), s * std::sin(phi), c);
+            const btVector3 dir =
+                at.getBasis() * btVector3(s * std::cos(phi), s * std::sin(phi), c);
             particles.push_back({at.getOrigin(), dir * kSpraySpeed, 0.f});
             starts.push_back(at.getOrigin());
         }
@@ -275,14 +282,14 @@ struct BareLevel {
                 btVector3 mn, mx;
                 mn = o->getBroadphaseHandle()->m_aabbMin;
                 mx = o->getBroadphaseHandle()->m_aabbMax;
-                if (a.x() > mx.x() || b.x() < mn.x() || a.y() > mx.y() || b.y() < mn.y() || a.z() > mx.z() ||
-                    b.z() < mn.z())
+                if (a.x() > mx.x() || b.x() < mn.x() || a.y() > mx.y() || b.y() < mn.y() ||
+                    a.z() > mx.z() || b.z() < mn.z())
                     continue;
                 btCollisionWorld::ClosestRayResultCallback cb(from, to);
                 btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
                                                 btTransform(btQuaternion::getIdentity(), to),
-                                                const_cast<btCollisionObject*>(o), o->getCollisionShape(),
-                                                o->getWorldTransform(), cb);
+                                                const_cast<btCollisionObject*>(o),
+                                                o->getCollisionShape(), o->getWorldTransform(), cb);
                 hit = hit || cb.hasHit();
             }
             if (hit) continue;
@@ -313,8 +320,12 @@ void stepLevel(benchmark::State& state) {
     state.counters["live_particles"] = live / double(state.iterations());
 }
 
-void BM_WorldStep(benchmark::State& state) { stepLevel<EngineLevel>(state); }
-void BM_BareBulletStep(benchmark::State& state) { stepLevel<BareLevel>(state); }
+void BM_WorldStep(benchmark::State& state) {
+    stepLevel<EngineLevel>(state);
+}
+void BM_BareBulletStep(benchmark::State& state) {
+    stepLevel<BareLevel>(state);
+}
 
 // Both levels stepped in turn, a block of steps each, so the ratio comes
 // from one stretch of time on a shared machine without either level

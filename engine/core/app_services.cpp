@@ -25,7 +25,8 @@ bool AppServices::isAllowedUrl(const std::string& url) {
 
 bool AppServices::openUrl(const std::string& url) {
     if (!isAllowedUrl(url)) {
-        logWarning("openUrl: refused '", url, "' (only http, https, market and itms-apps addresses open)");
+        logWarning("openUrl: refused '", url,
+                   "' (only http, https, market and itms-apps addresses open)");
         return false;
     }
     logInfo("openUrl: ", url);

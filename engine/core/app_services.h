@@ -10,7 +10,7 @@
 namespace ember {
 
 class AppServices {
-public:
+  public:
     virtual ~AppServices() = default;
 
     std::string packageId() const { return "io.emberpatrol.game"; }
@@ -30,19 +30,21 @@ public:
 
     // Subsystems holding caches (textures, clips) register a releaser.
     void releaseUnusedAssets();
-    void addAssetReleaser(std::function<void()> release) { releasers_.push_back(std::move(release)); }
+    void addAssetReleaser(std::function<void()> release) {
+        releasers_.push_back(std::move(release));
+    }
 
     // Uniform integer in [min, max); min when the range is empty.
     int randomInt(int min, int max);
     float randomFloat(float min, float max);
     void seed(uint32_t seed) { random_.seed(seed); }
 
-protected:
+  protected:
     // Platform hooks; the headless versions do nothing.
     virtual void launchUrl(const std::string& /*url*/) {}
     virtual void applyKeepAwake(bool /*awake*/) {}
 
-private:
+  private:
     std::vector<std::string> opened_;
     std::vector<std::function<void()>> releasers_;
     std::mt19937 random_{20261223u};

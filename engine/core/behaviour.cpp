@@ -28,21 +28,39 @@ void Behaviour::invokeRepeating(std::string_view method, double delay, double in
     world().timedCalls().add(*this, method, time().gameTime() + delay, interval);
 }
 
-void Behaviour::cancelInvoke(std::string_view method) { world().timedCalls().cancel(*this, method); }
-void Behaviour::cancelInvoke() { world().timedCalls().cancelAll(*this); }
+void Behaviour::cancelInvoke(std::string_view method) {
+    world().timedCalls().cancel(*this, method);
+}
+void Behaviour::cancelInvoke() {
+    world().timedCalls().cancelAll(*this);
+}
 
 bool Behaviour::isInvoking(std::string_view method) const {
     return world().timedCalls().pending(*this, method);
 }
 
-bool Behaviour::isInvoking() const { return world().timedCalls().pending(*this); }
+bool Behaviour::isInvoking() const {
+    return world().timedCalls().pending(*this);
+}
 
-void Behaviour::startRoutine(Routine routine) { world().startRoutine(*this, std::move(routine)); }
-void Behaviour::stopAllRoutines() { world().stopRoutines(*this); }
+void Behaviour::startRoutine(Routine routine) {
+    world().startRoutine(*this, std::move(routine));
+}
+void Behaviour::stopAllRoutines() {
+    world().stopRoutines(*this);
+}
 
-Time& Behaviour::time() const { return world().time(); }
-Input& Behaviour::input() const { return world().input(); }
-Prefs& Behaviour::prefs() const { return world().prefs(); }
-AppServices& Behaviour::app() const { return world().app(); }
+Time& Behaviour::time() const {
+    return world().time();
+}
+Input& Behaviour::input() const {
+    return world().input();
+}
+Prefs& Behaviour::prefs() const {
+    return world().prefs();
+}
+AppServices& Behaviour::app() const {
+    return world().app();
+}
 
 }  // namespace ember

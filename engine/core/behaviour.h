@@ -34,7 +34,7 @@ class Time;
 class AppServices;
 
 class Behaviour : public Component {
-public:
+  public:
     Behaviour() = default;
     // A copy (from a template) starts its own life: not created, not started.
     Behaviour(const Behaviour& other) : Component(other), methods_(other.methods_) {}
@@ -84,17 +84,16 @@ public:
     Prefs& prefs() const;
     AppServices& app() const;
 
-protected:
+  protected:
     // Registers a parameterless member function under a name, usually in the
     // constructor: expose("Pause", &Hud::Pause).
     template <class T>
     void expose(std::string name, void (T::*method)()) {
-        methods_.push_back({std::move(name), [method](Behaviour& self) {
-                                (static_cast<T&>(self).*method)();
-                            }});
+        methods_.push_back(
+            {std::move(name), [method](Behaviour& self) { (static_cast<T&>(self).*method)(); }});
     }
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
     struct Method {

@@ -5,9 +5,13 @@
 
 namespace ember {
 
-Component::~Component() { life_->target = nullptr; }
+Component::~Component() {
+    life_->target = nullptr;
+}
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy();

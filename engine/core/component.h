@@ -12,10 +12,11 @@ class SceneObject;
 class World;
 
 class Component {
-public:
+  public:
     Component() : life_(std::make_shared<Life>(Life{this})) {}
     // A copy is a new component: it gets its own life and no owner yet.
-    Component(const Component& other) : enabled_(other.enabled_), life_(std::make_shared<Life>(Life{this})) {}
+    Component(const Component& other)
+        : enabled_(other.enabled_), life_(std::make_shared<Life>(Life{this})) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
@@ -29,7 +30,7 @@ public:
     const std::shared_ptr<Life>& lifeHandle() const { return life_; }
     virtual std::unique_ptr<Component> clone() const = 0;
 
-protected:
+  protected:
     // Built-in components hook these to join and leave their subsystem.
     // onAttach runs once the owning object is live in a world (templates
     // are not live); onDetach runs just before destruction.
@@ -38,7 +39,7 @@ protected:
     // Called whenever isActiveAndEnabled() changes for a live component.
     virtual void onActiveChanged(bool /*activeAndEnabled*/) {}
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
     friend class Behaviour;
@@ -52,7 +53,7 @@ private:
 // Gives a component type its clone() by copy construction.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));

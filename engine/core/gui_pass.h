@@ -33,7 +33,7 @@ struct GuiCommand {
 };
 
 class GuiPass {
-public:
+  public:
     void clear() { commands_.clear(); }
     void drawRect(const Vec4& rect, const Vec4& colour) {
         GuiCommand c;
@@ -79,7 +79,7 @@ public:
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(Vec2 size) { screenSize_ = size; }
 
-private:
+  private:
     std::vector<GuiCommand> commands_;
     Vec2 screenSize_{1280.f, 720.f};
 };

@@ -20,9 +20,12 @@ LogState& state() {
 
 const char* prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::info: return "info";
-        case LogLevel::warning: return "warning";
-        case LogLevel::error: return "error";
+        case LogLevel::info:
+            return "info";
+        case LogLevel::warning:
+            return "warning";
+        case LogLevel::error:
+            return "error";
     }
     return "info";
 }
@@ -47,18 +50,26 @@ void Log::setFile(const std::string& path) {
     if (!path.empty() && !s.file) logWarning("log: cannot open '", path, "'");
 }
 
-const std::string& Log::filePath() { return state().filePath; }
+const std::string& Log::filePath() {
+    return state().filePath;
+}
 
-void Log::setQuiet(bool quiet) { state().quiet = quiet; }
+void Log::setQuiet(bool quiet) {
+    state().quiet = quiet;
+}
 
-LogCapture::LogCapture() { state().captures.push_back(this); }
+LogCapture::LogCapture() {
+    state().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
     auto& c = state().captures;
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
 }
 
-bool LogCapture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+bool LogCapture::contains(std::string_view fragment) const {
+    return count(fragment) > 0;
+}
 
 int LogCapture::count(std::string_view fragment) const {
     return int(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {

@@ -17,7 +17,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     static void write(LogLevel level, std::string_view text);
     // Opens (appends to) the log file; an empty path closes it.
     static void setFile(const std::string& path);
@@ -49,7 +49,7 @@ void logError(const Args&... args) {
 
 // Records every line written while it lives (nested captures all record).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -60,7 +60,7 @@ public:
     int count(std::string_view fragment) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     friend class Log;
     std::vector<LogLine> lines_;
 };

@@ -2,10 +2,9 @@
 // Math vocabulary shared by the engine and the game.
 // Frame: left-handed, y up, x right, z forward. Euler angles are degrees,
 // applied as roll about forward, then pitch about right, then yaw about up.
+#include <algorithm>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <algorithm>
 
 namespace ember {
 
@@ -19,12 +18,20 @@ inline constexpr Vec3 kRight{1.f, 0.f, 0.f};
 inline constexpr Vec3 kUp{0.f, 1.f, 0.f};
 inline constexpr Vec3 kForward{0.f, 0.f, 1.f};
 
-inline float clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
-inline float clamp01(float v) { return clamp(v, 0.f, 1.f); }
+inline float clamp(float v, float lo, float hi) {
+    return std::min(std::max(v, lo), hi);
+}
+inline float clamp01(float v) {
+    return clamp(v, 0.f, 1.f);
+}
 
 // a + (b - a) * clamp(t, 0, 1)
-inline float blend(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-inline Vec3 blend(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * clamp01(t); }
+inline float blend(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+inline Vec3 blend(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 
 // Spherical blend of rotations, factor clamped to [0, 1], shortest path.
 Quat slerpClamped(const Quat& a, const Quat& b, float t);
@@ -38,6 +45,8 @@ float wrapAngle(float degrees);
 
 Quat lookRotation(const Vec3& forward, const Vec3& up = kUp);
 
-inline Vec3 rotate(const Quat& q, const Vec3& v) { return q * v; }
+inline Vec3 rotate(const Quat& q, const Vec3& v) {
+    return q * v;
+}
 
 }  // namespace ember

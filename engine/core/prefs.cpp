@@ -102,7 +102,8 @@ void Prefs::load() {
             } else if (it->is_string()) {
                 values_[it.key()] = it->get<std::string>();
             } else {
-                logWarning("prefs: key '", it.key(), "' holds neither an int nor a string; ignored");
+                logWarning("prefs: key '", it.key(),
+                           "' holds neither an int nor a string; ignored");
             }
         }
     } catch (const std::exception& e) {
@@ -140,7 +141,9 @@ std::string Prefs::getString(const std::string& key, const std::string& fallback
     return fallback;
 }
 
-bool Prefs::hasKey(const std::string& key) const { return values_.count(key) > 0; }
+bool Prefs::hasKey(const std::string& key) const {
+    return values_.count(key) > 0;
+}
 
 void Prefs::setInt(const std::string& key, int value) {
     values_[key] = value;
@@ -166,7 +169,8 @@ void Prefs::save() const {
     }
     // Text that is not UTF-8 is stored with replacement characters rather
     // than failing the write.
-    const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string text =
+        doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     const std::string temp = path_ + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {

@@ -10,7 +10,7 @@
 namespace ember {
 
 class Prefs {
-public:
+  public:
     // An empty folder keeps the store in memory only.
     explicit Prefs(std::string folder = {});
 
@@ -24,7 +24,7 @@ public:
     // Re-reads the file (tests and tools; the game reads once at start).
     void reload();
 
-private:
+  private:
     using Value = std::variant<int, std::string>;
     void load();
     void setAside(const std::string& problem);

@@ -16,7 +16,9 @@ namespace {
 thread_local CloneScope::Impl* activeScope = nullptr;
 }
 
-RefBase::RefBase(const RefBase& other) : life_(other.life_) { CloneScope::noteCopy(this); }
+RefBase::RefBase(const RefBase& other) : life_(other.life_) {
+    CloneScope::noteCopy(this);
+}
 
 RefBase& RefBase::operator=(const RefBase& other) {
     life_ = other.life_;
@@ -24,7 +26,9 @@ RefBase& RefBase::operator=(const RefBase& other) {
     return *this;
 }
 
-RefBase::~RefBase() { CloneScope::forget(this); }
+RefBase::~RefBase() {
+    CloneScope::forget(this);
+}
 
 CloneScope::CloneScope() : impl_(std::make_unique<Impl>()) {
     impl_->outer = activeScope;

@@ -18,7 +18,7 @@ struct Life {
 };
 
 class RefBase {
-public:
+  public:
     RefBase() = default;
     RefBase(const RefBase& other);
     RefBase& operator=(const RefBase& other);
@@ -29,19 +29,19 @@ public:
     bool alive() const { return life_ && life_->target; }
     void reset() { life_.reset(); }
 
-protected:
+  protected:
     explicit RefBase(std::shared_ptr<Life> life) : life_(std::move(life)) {}
     void* raw() const { return life_ ? life_->target : nullptr; }
     const std::shared_ptr<Life>& life() const { return life_; }
 
-private:
+  private:
     friend class CloneScope;
     std::shared_ptr<Life> life_;
 };
 
 template <class T>
 class Ref : public RefBase {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target);
@@ -59,7 +59,7 @@ public:
 // While a CloneScope lives, every Ref copied on this thread is noted, and
 // when the scope closes the noted refs are re-pointed through its mapping.
 class CloneScope {
-public:
+  public:
     CloneScope();
     ~CloneScope();
     CloneScope(const CloneScope&) = delete;
@@ -69,7 +69,7 @@ public:
     static void forget(RefBase* ref);
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -35,7 +35,7 @@ struct RoutineState {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineState* state = nullptr;
         std::coroutine_handle<> continuation;
@@ -77,7 +77,7 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -115,7 +115,7 @@ struct WaitUntil {
 // Something that completes later (a download, a scene load). The producer
 // keeps the Completion and calls finish(); routines co_await it.
 class Completion {
-public:
+  public:
     Completion() : done_(std::make_shared<bool>(false)) {}
     void finish() { *done_ = true; }
     bool done() const { return *done_; }
@@ -124,7 +124,7 @@ public:
     void await_suspend(std::coroutine_handle<Routine::promise_type> h);
     void await_resume() const noexcept {}
 
-private:
+  private:
     std::shared_ptr<bool> done_;
 };
 

@@ -31,7 +31,7 @@ struct SceneLoad {
 };
 
 class SceneRegistry {
-public:
+  public:
     int add(SceneEntry entry);
     int add(std::string name, std::function<void(World&)> build) {
         return add(SceneEntry{std::move(name), std::move(build), {}});
@@ -40,7 +40,7 @@ public:
     const SceneEntry* at(int index) const;
     int count() const { return int(entries_.size()); }
 
-private:
+  private:
     std::vector<SceneEntry> entries_;
 };
 

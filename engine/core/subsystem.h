@@ -8,7 +8,7 @@ class GuiPass;
 class World;
 
 class Subsystem {
-public:
+  public:
     explicit Subsystem(World& world) : world_(world) {}
     virtual ~Subsystem() = default;
     Subsystem(const Subsystem&) = delete;
@@ -31,10 +31,10 @@ public:
     // The current scene's objects have just been destroyed.
     virtual void sceneUnloaded() {}
 
-protected:
+  protected:
     World& world() const { return world_; }
 
-private:
+  private:
     World& world_;
 };
 

@@ -21,7 +21,8 @@ int Time::advance(double realSeconds) {
         stepAccumulator_ -= stepLength_;
         ++steps;
     }
-    if (steps == maxStepsPerFrame_) stepAccumulator_ = std::min(stepAccumulator_, double(stepLength_));
+    if (steps == maxStepsPerFrame_)
+        stepAccumulator_ = std::min(stepAccumulator_, double(stepLength_));
     if (stepAccumulator_ < 0.0) stepAccumulator_ = 0.0;
     return steps;
 }

@@ -7,7 +7,7 @@ namespace ember {
 // real time is not. At time scale 0 no physics step, timed call or scaled
 // wait advances.
 class Time {
-public:
+  public:
     float frameTime() const { return inFixedStep_ ? stepLength_ : frameTime_; }
     float unscaledFrameTime() const { return unscaledFrameTime_; }
     float stepLength() const { return stepLength_; }
@@ -29,7 +29,7 @@ public:
     void beginFixedStep() { inFixedStep_ = true; }
     void endFixedStep() { inFixedStep_ = false; }
 
-private:
+  private:
     float frameTime_ = 0.f;
     float unscaledFrameTime_ = 0.f;
     float stepLength_ = 0.02f;

@@ -14,7 +14,7 @@ namespace ember {
 class Behaviour;
 
 class TimedCalls {
-public:
+  public:
     // interval < 0: once. Refused with a warning when the behaviour has no
     // method of that name or is not in the scene.
     void add(Behaviour& target, std::string_view method, double due, double interval);
@@ -30,7 +30,7 @@ public:
     void run(double now);
     size_t size() const { return heap_.size() + held_.size(); }
 
-private:
+  private:
     struct Entry {
         double due;
         uint64_t sequence;

@@ -15,13 +15,13 @@ namespace ember {
 
 struct PointerEvent {
     enum class Phase { down, move, up };
-    int id = 0;  // 0 is the mouse; touches use their finger id + 1
+    int id = 0;          // 0 is the mouse; touches use their finger id + 1
     Vec2 position{0.f};  // screen pixels, origin top left
     Phase phase = Phase::down;
 };
 
 class Input {
-public:
+  public:
     bool key(std::string_view name) const;      // held
     bool keyDown(std::string_view name) const;  // went down this frame
     bool keyUp(std::string_view name) const;    // went up this frame
@@ -52,7 +52,7 @@ public:
     void setAcceleration(const Vec3& a) { acceleration_ = a; }
     void setScreenSize(Vec2 size) { screenSize_ = size; }
 
-private:
+  private:
     struct KeyState {
         std::string name;
         bool held = false;

@@ -14,7 +14,7 @@ class Input;
 class World;
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Moves this frame's events into the input state; false when the

@@ -10,7 +10,8 @@ namespace ember {
 
 std::string resolveDataDir(const std::string& commandLineDir) {
     if (!commandLineDir.empty()) return commandLineDir;
-    if (const char* fromEnvironment = std::getenv("EMBER_DATA_DIR"); fromEnvironment && *fromEnvironment)
+    if (const char* fromEnvironment = std::getenv("EMBER_DATA_DIR");
+        fromEnvironment && *fromEnvironment)
         return fromEnvironment;
     // Needs no SDL_Init; it creates the folder.
     char* prefPath = SDL_GetPrefPath("", "Ember Patrol");

@@ -5,7 +5,9 @@
 
 namespace ember {
 
-std::unique_ptr<AppServices> Backend::makeAppServices() { return std::make_unique<AppServices>(); }
+std::unique_ptr<AppServices> Backend::makeAppServices() {
+    return std::make_unique<AppServices>();
+}
 
 bool HeadlessBackend::pollEvents(Input& input) {
     auto events = std::move(queued_);

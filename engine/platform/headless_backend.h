@@ -9,7 +9,7 @@
 namespace ember {
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     explicit HeadlessBackend(double frameTime = 1.0 / 60.0, Vec2 screen = {1280.f, 720.f})
         : frameTime_(frameTime), screen_(screen) {}
 
@@ -23,7 +23,7 @@ public:
     void queue(std::function<void(Input&)> event) { queued_.push_back(std::move(event)); }
     void requestClose() { closeRequested_ = true; }
 
-private:
+  private:
     double frameTime_;
     Vec2 screen_;
     std::vector<std::function<void(Input&)>> queued_;

@@ -9,7 +9,7 @@
 namespace ember {
 
 class HeldButton {
-public:
+  public:
     Ref<Button> button;
     int finger = 900;  // pointer id, clear of real fingers
 
@@ -25,7 +25,8 @@ public:
         if (down == held_) return;
         if (down && !(b->isActiveAndEnabled() && b->interactable())) return;
         held_ = down;
-        input.queuePointer({finger, centreOf(*b), down ? PointerEvent::Phase::down : PointerEvent::Phase::up});
+        input.queuePointer(
+            {finger, centreOf(*b), down ? PointerEvent::Phase::down : PointerEvent::Phase::up});
     }
     // A quick press and release: a click.
     void tap(Input& input) {
@@ -36,7 +37,7 @@ public:
     }
     bool held() const { return held_; }
 
-private:
+  private:
     static Vec2 centreOf(const Button& b) {
         const Vec4 r = b.screenRect();
         return {r.x + r.z * 0.5f, r.y + r.w * 0.5f};

@@ -21,6 +21,7 @@ struct FireEmitters {
 // `siteSize` is the size of the site's collider; flames rise from its roof.
 FireEmitters buildFireEmitters(World& world, SceneObject& site, Vec3 siteSize);
 // Water emitters on the nozzle, tagged "particle" so the fires count their hits.
-std::vector<ParticleEmitter*> buildHoseEmitters(World& world, SceneObject& nozzle, const FlightSetup& flight);
+std::vector<ParticleEmitter*> buildHoseEmitters(World& world, SceneObject& nozzle,
+                                                const FlightSetup& flight);
 
 }  // namespace ember

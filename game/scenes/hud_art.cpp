@@ -11,7 +11,8 @@ namespace {
 
 using Shade = std::function<float(float, float)>;  // coverage at (u, v) in [-1, 1]
 
-std::shared_ptr<const Sprite> paint(int size, const Shade& fill, const Shade& mark, bool darkInk = true) {
+std::shared_ptr<const Sprite> paint(int size, const Shade& fill, const Shade& mark,
+                                    bool darkInk = true) {
     std::vector<uint8_t> px(size_t(size) * size_t(size) * 4);
     const int samples = 3;  // supersampling keeps the edges soft
     for (int y = 0; y < size; ++y)
@@ -19,8 +20,10 @@ std::shared_ptr<const Sprite> paint(int size, const Shade& fill, const Shade& ma
             float base = 0.f, ink = 0.f;
             for (int sy = 0; sy < samples; ++sy)
                 for (int sx = 0; sx < samples; ++sx) {
-                    const float u = ((float(x) + (float(sx) + 0.5f) / samples) / float(size)) * 2.f - 1.f;
-                    const float v = ((float(y) + (float(sy) + 0.5f) / samples) / float(size)) * 2.f - 1.f;
+                    const float u =
+                        ((float(x) + (float(sx) + 0.5f) / samples) / float(size)) * 2.f - 1.f;
+                    const float v =
+                        ((float(y) + (float(sy) + 0.5f) / samples) / float(size)) * 2.f - 1.f;
                     base += fill(u, v);
                     ink += mark ? mark(u, v) : 0.f;
                 }
@@ -36,7 +39,9 @@ std::shared_ptr<const Sprite> paint(int size, const Shade& fill, const Shade& ma
     return Sprite::whole(texture);
 }
 
-float disc(float u, float v, float r) { return u * u + v * v <= r * r ? 1.f : 0.f; }
+float disc(float u, float v, float r) {
+    return u * u + v * v <= r * r ? 1.f : 0.f;
+}
 
 float triangle(float u, float v, float angle) {
     // An arrowhead pointing along `angle` (0 = up, y down on screen).
@@ -48,22 +53,31 @@ float triangle(float u, float v, float angle) {
 Shade glyphShade(Glyph g) {
     const float pi = 3.14159265f;
     switch (g) {
-        case Glyph::arrowUp: return [=](float u, float v) { return triangle(u, v, 0.f); };
-        case Glyph::arrowRight: return [=](float u, float v) { return triangle(u, v, pi * 0.5f); };
-        case Glyph::arrowDown: return [=](float u, float v) { return triangle(u, v, pi); };
-        case Glyph::arrowLeft: return [=](float u, float v) { return triangle(u, v, -pi * 0.5f); };
+        case Glyph::arrowUp:
+            return [=](float u, float v) { return triangle(u, v, 0.f); };
+        case Glyph::arrowRight:
+            return [=](float u, float v) { return triangle(u, v, pi * 0.5f); };
+        case Glyph::arrowDown:
+            return [=](float u, float v) { return triangle(u, v, pi); };
+        case Glyph::arrowLeft:
+            return [=](float u, float v) { return triangle(u, v, -pi * 0.5f); };
         case Glyph::plus:
             return [](float u, float v) {
-                return (std::fabs(u) < 0.1f && std::fabs(v) < 0.45f) || (std::fabs(v) < 0.1f && std::fabs(u) < 0.45f)
-                           ? 1.f : 0.f;
+                return (std::fabs(u) < 0.1f && std::fabs(v) < 0.45f) ||
+                               (std::fabs(v) < 0.1f && std::fabs(u) < 0.45f)
+                           ? 1.f
+                           : 0.f;
             };
         case Glyph::minus:
-            return [](float u, float v) { return std::fabs(v) < 0.1f && std::fabs(u) < 0.45f ? 1.f : 0.f; };
+            return [](float u, float v) {
+                return std::fabs(v) < 0.1f && std::fabs(u) < 0.45f ? 1.f : 0.f;
+            };
         case Glyph::drop:
             return [](float u, float v) {
                 // A water drop: a circle with a point on top.
                 const float body = disc(u, v - 0.15f, 0.33f);
-                const float tip = (v < 0.15f && v > -0.55f && std::fabs(u) < (v + 0.55f) * 0.47f) ? 1.f : 0.f;
+                const float tip =
+                    (v < 0.15f && v > -0.55f && std::fabs(u) < (v + 0.55f) * 0.47f) ? 1.f : 0.f;
                 return std::max(body, tip);
             };
         case Glyph::pause:
@@ -75,8 +89,10 @@ Shade glyphShade(Glyph g) {
                 const float r = std::sqrt(u * u + v * v);
                 return r > 0.86f && r < 0.98f ? 1.f : 0.f;
             };
-        case Glyph::dot: return [](float u, float v) { return disc(u, v, 0.9f); };
-        case Glyph::none: break;
+        case Glyph::dot:
+            return [](float u, float v) { return disc(u, v, 0.9f); };
+        case Glyph::none:
+            break;
     }
     return {};
 }
@@ -86,23 +102,30 @@ Shade glyphShade(Glyph g) {
 std::shared_ptr<const Sprite> roundButton(Glyph g) {
     static std::map<Glyph, std::shared_ptr<const Sprite>> cache;
     auto& s = cache[g];
-    if (!s) s = paint(96, [](float u, float v) { return disc(u, v, 0.96f); }, glyphShade(g));
+    if (!s)
+        s = paint(
+            96, [](float u, float v) { return disc(u, v, 0.96f); }, glyphShade(g));
     return s;
 }
 
 std::shared_ptr<const Sprite> panel() {
-    static const auto s = paint(64, [](float u, float v) {
-        const float r = 0.35f;
-        const float dx = std::max(std::fabs(u) - (1.f - r), 0.f), dy = std::max(std::fabs(v) - (1.f - r), 0.f);
-        return dx * dx + dy * dy <= r * r ? 1.f : 0.f;
-    }, {});
+    static const auto s = paint(64,
+                                [](float u, float v) {
+                                    const float r = 0.35f;
+                                    const float dx = std::max(std::fabs(u) - (1.f - r), 0.f),
+                                                dy = std::max(std::fabs(v) - (1.f - r), 0.f);
+                                    return dx * dx + dy * dy <= r * r ? 1.f : 0.f;
+                                },
+                                {});
     return s;
 }
 
 std::shared_ptr<const Sprite> glyph(Glyph g) {
     static std::map<Glyph, std::shared_ptr<const Sprite>> cache;
     auto& s = cache[g];
-    if (!s) s = paint(96, [](float, float) { return 0.f; }, glyphShade(g), false);
+    if (!s)
+        s = paint(
+            96, [](float, float) { return 0.f; }, glyphShade(g), false);
     return s;
 }
 

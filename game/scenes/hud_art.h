@@ -7,7 +7,19 @@
 
 namespace ember::hud_art {
 
-enum class Glyph { none, arrowUp, arrowDown, arrowLeft, arrowRight, plus, minus, drop, pause, ring, dot };
+enum class Glyph {
+    none,
+    arrowUp,
+    arrowDown,
+    arrowLeft,
+    arrowRight,
+    plus,
+    minus,
+    drop,
+    pause,
+    ring,
+    dot
+};
 
 std::shared_ptr<const Sprite> roundButton(Glyph glyph);
 std::shared_ptr<const Sprite> panel();  // rounded rectangle, white, for tinting

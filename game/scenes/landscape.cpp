@@ -80,7 +80,8 @@ void buildTown(World& world, const WorldSettings& s, const TerrainShape& shape,
     for (int attempt = 0; attempt < s.houses * 6 && built < s.houses; ++attempt) {
         // Houses on a loose street grid so the town reads as a town.
         const Vec2 cell(std::round(unit(random) * 4.f), std::round(unit(random) * 4.f));
-        const Vec2 p = s.townCentre + cell * (s.townRadius / 4.f) + Vec2(unit(random), unit(random)) * 2.f;
+        const Vec2 p =
+            s.townCentre + cell * (s.townRadius / 4.f) + Vec2(unit(random), unit(random)) * 2.f;
         if (!shape.inside(p.x, p.y, 15.f) || nearAny(p, keepClear, 20.f)) continue;
         bool taken = false;
         for (SceneObject* other : town.children())

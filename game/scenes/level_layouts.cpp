@@ -50,7 +50,8 @@ LevelLayout readLevel(const json& j, size_t index) {
         l.timeMinutes = 5.f;
     }
     l.target = readVec2(j.value("target", json()), l.target);
-    if (j.contains("fire") && j["fire"].is_object()) l.fireKind = j["fire"].value("kind", l.fireKind);
+    if (j.contains("fire") && j["fire"].is_object())
+        l.fireKind = j["fire"].value("kind", l.fireKind);
     if (j.contains("introCamera") && j["introCamera"].is_object()) {
         l.introPosition = readVec3(j["introCamera"].value("position", json()), l.introPosition);
         l.introEuler = readVec3(j["introCamera"].value("euler", json()), l.introEuler);
@@ -75,7 +76,8 @@ std::vector<LevelLayout> loadLevelLayouts(const std::string& path, size_t count)
             for (size_t i = 0; i < list.size() && levels.size() < count; ++i)
                 levels.push_back(readLevel(list[i].is_object() ? list[i] : json::object(), i));
         } catch (const std::exception& e) {
-            logError("levels: '", path, "' cannot be read (", e.what(), "); using plain level set-ups");
+            logError("levels: '", path, "' cannot be read (", e.what(),
+                     "); using plain level set-ups");
             levels.clear();
         }
     }

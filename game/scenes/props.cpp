@@ -25,7 +25,9 @@ const Meshes& meshes() {
     return m;
 }
 
-uint8_t channel(float v) { return uint8_t(clamp01(v) * 255.f + 0.5f); }
+uint8_t channel(float v) {
+    return uint8_t(clamp01(v) * 255.f + 0.5f);
+}
 
 std::shared_ptr<Texture> makeTexture(int size, Vec3 (*shade)(int, int, int)) {
     std::vector<uint8_t> px(size_t(size) * size_t(size) * 4);
@@ -54,8 +56,8 @@ MeshRenderer& look(SceneObject& o, std::shared_ptr<Mesh> mesh, Vec4 colour) {
     return r;
 }
 
-SceneObject& block(World& world, SceneObject& parent, const std::string& name, Vec3 centre, Vec3 size,
-                   Vec4 colour) {
+SceneObject& block(World& world, SceneObject& parent, const std::string& name, Vec3 centre,
+                   Vec3 size, Vec4 colour) {
     SceneObject& o = world.create(name, &parent);
     o.setPosition(centre);
     o.setLocalScale(size);
@@ -73,7 +75,8 @@ SceneObject& strut(World& world, SceneObject& parent, std::shared_ptr<Mesh> mesh
     // Cylinders stand along y; turn y onto the strut.
     const Vec3 axis = glm::cross(kUp, d / std::max(length, 1e-4f));
     const float s = glm::length(axis);
-    if (s > 1e-5f) o.setRotation(glm::angleAxis(std::atan2(s, glm::dot(kUp, d / length)), axis / s));
+    if (s > 1e-5f)
+        o.setRotation(glm::angleAxis(std::atan2(s, glm::dot(kUp, d / length)), axis / s));
     o.setLocalScale({1.f, length, 1.f});
     look(o, std::move(mesh), colour);
     return o;
@@ -106,7 +109,8 @@ std::shared_ptr<const Texture> grassTexture() {
 
 std::shared_ptr<const Texture> helipadTexture() {
     static const auto t = makeTexture(128, [](int x, int y, int size) {
-        const float u = (float(x) + 0.5f) / float(size) - 0.5f, v = (float(y) + 0.5f) / float(size) - 0.5f;
+        const float u = (float(x) + 0.5f) / float(size) - 0.5f,
+                    v = (float(y) + 0.5f) / float(size) - 0.5f;
         const float r = std::sqrt(u * u + v * v);
         const bool ring = r > 0.36f && r < 0.42f;
         // The H of a helipad.
@@ -135,10 +139,12 @@ void tree(World& world, SceneObject& parent, Vec3 foot, float scale) {
 }
 
 void house(World& world, SceneObject& parent, Vec3 foot, float yawDegrees, int variant) {
-    static const Vec4 walls[] = {{0.9f, 0.86f, 0.76f, 1.f}, {0.8f, 0.62f, 0.5f, 1.f},
-                                 {0.75f, 0.78f, 0.8f, 1.f}, {0.92f, 0.8f, 0.55f, 1.f}};
-    static const Vec4 roofs[] = {{0.6f, 0.2f, 0.15f, 1.f}, {0.3f, 0.3f, 0.34f, 1.f},
-                                 {0.45f, 0.28f, 0.2f, 1.f}};
+    static const Vec4 walls[] = {{0.9f, 0.86f, 0.76f, 1.f},
+                                 {0.8f, 0.62f, 0.5f, 1.f},
+                                 {0.75f, 0.78f, 0.8f, 1.f},
+                                 {0.92f, 0.8f, 0.55f, 1.f}};
+    static const Vec4 roofs[] = {
+        {0.6f, 0.2f, 0.15f, 1.f}, {0.3f, 0.3f, 0.34f, 1.f}, {0.45f, 0.28f, 0.2f, 1.f}};
     const Vec3 size(6.f + float(variant % 3), 4.f + float(variant % 2) * 2.f, 7.f);
     SceneObject& h = world.create("House", &parent);
     h.setTag("Ground");
@@ -187,7 +193,9 @@ SceneObject& burningSite(World& world, SceneObject& parent, Vec3 foot, const std
 
 void hurdle(World& world, SceneObject& parent, const HurdleLayout& h,
             float (*groundAt)(const void*, float, float), const void* ground) {
-    auto at = [&](Vec2 p, float above) { return Vec3(p.x, groundAt(ground, p.x, p.y) + above, p.y); };
+    auto at = [&](Vec2 p, float above) {
+        return Vec3(p.x, groundAt(ground, p.x, p.y) + above, p.y);
+    };
     SceneObject& root = world.create("Hurdle", &parent);
     switch (h.kind) {
         case HurdleLayout::Kind::powerline: {
@@ -196,8 +204,8 @@ void hurdle(World& world, SceneObject& parent, const HurdleLayout& h,
             strut(world, root, meshes().pole, a, topA, {0.4f, 0.32f, 0.25f, 1.f});
             strut(world, root, meshes().pole, b, topB, {0.4f, 0.32f, 0.25f, 1.f});
             for (float drop : {0.f, -1.2f, -2.4f})
-                strut(world, root, meshes().cable, topA + Vec3(0.f, drop, 0.f), topB + Vec3(0.f, drop, 0.f),
-                      {0.12f, 0.12f, 0.12f, 1.f});
+                strut(world, root, meshes().cable, topA + Vec3(0.f, drop, 0.f),
+                      topB + Vec3(0.f, drop, 0.f), {0.12f, 0.12f, 0.12f, 1.f});
             const Vec3 mid = (topA + topB) * 0.5f - Vec3(0.f, 1.2f, 0.f);
             const Vec3 d = topB - topA;
             const float yaw = glm::degrees(std::atan2(d.x, d.z));
@@ -209,14 +217,16 @@ void hurdle(World& world, SceneObject& parent, const HurdleLayout& h,
             const float w = 3.f;
             for (int i = 0; i < 4; ++i) {
                 const Vec3 corner = foot + Vec3((i & 1) ? w : -w, 0.f, (i & 2) ? w : -w);
-                strut(world, root, meshes().pole, corner, foot + Vec3(0.f, h.height, 0.f) +
-                      (corner - foot) * 0.25f, kSteel);
+                strut(world, root, meshes().pole, corner,
+                      foot + Vec3(0.f, h.height, 0.f) + (corner - foot) * 0.25f, kSteel);
             }
             for (float y = h.height * 0.25f; y < h.height; y += h.height * 0.25f)
                 block(world, root, "Band", foot + Vec3(0.f, y, 0.f), {w * 1.4f, 0.4f, w * 1.4f},
                       y > h.height * 0.7f ? kWarningRed : kSteel);
-            block(world, root, "Beacon", foot + Vec3(0.f, h.height + 0.5f, 0.f), Vec3(0.8f), kWarningRed)
-                .get<MeshRenderer>()->material.emissive = {0.8f, 0.1f, 0.05f};
+            block(world, root, "Beacon", foot + Vec3(0.f, h.height + 0.5f, 0.f), Vec3(0.8f),
+                  kWarningRed)
+                .get<MeshRenderer>()
+                ->material.emissive = {0.8f, 0.1f, 0.05f};
             hurdleVolume(world, root, foot + Vec3(0.f, h.height * 0.5f, 0.f),
                          {w * 2.f + 1.f, h.height + 1.f, w * 2.f + 1.f}, 0.f);
             break;
@@ -225,16 +235,18 @@ void hurdle(World& world, SceneObject& parent, const HurdleLayout& h,
             const Vec3 foot = at(h.at, 0.f);
             const float yaw = glm::radians(h.yaw);
             const Vec3 jib(std::sin(yaw), 0.f, std::cos(yaw));
-            block(world, root, "Mast", foot + Vec3(0.f, h.height * 0.5f, 0.f), {1.5f, h.height, 1.5f},
-                  kCraneYellow);
+            block(world, root, "Mast", foot + Vec3(0.f, h.height * 0.5f, 0.f),
+                  {1.5f, h.height, 1.5f}, kCraneYellow);
             const Vec3 top = foot + Vec3(0.f, h.height, 0.f);
-            SceneObject& arm = block(world, root, "Jib", top + jib * 9.f, {1.f, 1.f, 26.f}, kCraneYellow);
+            SceneObject& arm =
+                block(world, root, "Jib", top + jib * 9.f, {1.f, 1.f, 26.f}, kCraneYellow);
             arm.setEulerAngles({0.f, h.yaw, 0.f});
             block(world, root, "Counterweight", top - jib * 5.f + Vec3(0.f, -0.8f, 0.f), Vec3(2.5f),
                   {0.3f, 0.3f, 0.32f, 1.f});
-            strut(world, root, meshes().cable, top + jib * 16.f, top + jib * 16.f - Vec3(0.f, h.height * 0.6f, 0.f),
-                  {0.1f, 0.1f, 0.1f, 1.f});
-            hurdleVolume(world, root, foot + Vec3(0.f, h.height * 0.5f, 0.f), {2.5f, h.height + 1.f, 2.5f}, 0.f);
+            strut(world, root, meshes().cable, top + jib * 16.f,
+                  top + jib * 16.f - Vec3(0.f, h.height * 0.6f, 0.f), {0.1f, 0.1f, 0.1f, 1.f});
+            hurdleVolume(world, root, foot + Vec3(0.f, h.height * 0.5f, 0.f),
+                         {2.5f, h.height + 1.f, 2.5f}, 0.f);
             hurdleVolume(world, root, top + jib * 9.f, {2.f, 2.5f, 27.f}, h.yaw);
             break;
         }

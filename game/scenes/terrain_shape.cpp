@@ -5,7 +5,9 @@
 namespace ember {
 namespace {
 
-float smooth(float t) { return t * t * (3.f - 2.f * t); }
+float smooth(float t) {
+    return t * t * (3.f - 2.f * t);
+}
 
 }  // namespace
 
@@ -74,7 +76,9 @@ std::vector<float> TerrainShape::grid() const {
     return heights;
 }
 
-Vec3 TerrainShape::origin() const { return {-halfWidth(), 0.f, -halfLength()}; }
+Vec3 TerrainShape::origin() const {
+    return {-halfWidth(), 0.f, -halfLength()};
+}
 
 bool TerrainShape::inside(float x, float z, float margin) const {
     return std::fabs(x) <= halfWidth() - margin && std::fabs(z) <= halfLength() - margin;

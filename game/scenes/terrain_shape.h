@@ -10,7 +10,7 @@
 namespace ember {
 
 class TerrainShape {
-public:
+  public:
     explicit TerrainShape(const WorldSettings& settings);
 
     // Levels the ground around a point to its own height there.
@@ -24,7 +24,7 @@ public:
     float halfLength() const { return 0.5f * float(settings_.rows - 1) * settings_.cellSize; }
     bool inside(float x, float z, float margin = 0.f) const;
 
-private:
+  private:
     struct Pad {
         Vec2 centre;
         float radius;

@@ -11,7 +11,7 @@ namespace ember {
 namespace {
 
 class TitleScreen : public BehaviourOf<TitleScreen> {
-public:
+  public:
     TitleScreen() { expose("Play", &TitleScreen::Play); }
     std::string_view typeName() const override { return "TitleScreen"; }
     void Play() { world().loadScene("PlayScene"); }
@@ -28,11 +28,12 @@ void buildTitleScene(World& world) {
 
     SceneObject& canvas = ui_kit::canvas(world, "Menu", 0);
     auto& screen = canvas.add<TitleScreen>();
-    ui_kit::text(world, canvas, "Title", {{0.5f, 0.3f}, Vec2(0.f), {1000.f, 140.f}}, "Ember Patrol", 110.f,
-                 ui_kit::kAccent);
+    ui_kit::text(world, canvas, "Title", {{0.5f, 0.3f}, Vec2(0.f), {1000.f, 140.f}}, "Ember Patrol",
+                 110.f, ui_kit::kAccent);
     ui_kit::text(world, canvas, "Tagline", {{0.5f, 0.45f}, Vec2(0.f), {1000.f, 60.f}},
                  "Fly in. Put it out. Fly home.", 36.f);
-    Button& play = ui_kit::textButton(world, canvas, "Play", {{0.5f, 0.68f}, Vec2(0.f), {300.f, 96.f}}, "Play");
+    Button& play = ui_kit::textButton(world, canvas, "Play",
+                                      {{0.5f, 0.68f}, Vec2(0.f), {300.f, 96.f}}, "Play");
     play.heldKey = "return";
     Ref<TitleScreen> ref(&screen);
     play.addClickListener([ref] {

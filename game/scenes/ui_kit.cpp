@@ -28,8 +28,8 @@ SceneObject& group(World& world, SceneObject& parent, const std::string& name) {
     return world.create(name, &parent);
 }
 
-Image& image(World& world, SceneObject& parent, const std::string& name, const Rect& rect, Vec4 colour,
-             std::shared_ptr<const Sprite> sprite) {
+Image& image(World& world, SceneObject& parent, const std::string& name, const Rect& rect,
+             Vec4 colour, std::shared_ptr<const Sprite> sprite) {
     SceneObject& o = world.create(name, &parent);
     Image& img = place(o.add<Image>(), rect);
     img.colour = colour;
@@ -47,8 +47,8 @@ Image& backdrop(World& world, SceneObject& parent, const std::string& name, Vec4
     return img;
 }
 
-Text& text(World& world, SceneObject& parent, const std::string& name, const Rect& rect, const std::string& value,
-           float size, Vec4 colour) {
+Text& text(World& world, SceneObject& parent, const std::string& name, const Rect& rect,
+           const std::string& value, float size, Vec4 colour) {
     SceneObject& o = world.create(name, &parent);
     Text& t = place(o.add<Text>(), rect);
     t.text = value;
@@ -62,7 +62,8 @@ Button& textButton(World& world, SceneObject& parent, const std::string& name, c
                    const std::string& label, Vec4 face) {
     Image& img = image(world, parent, name, rect, face);
     Button& b = img.object().add<Button>();
-    Text& t = text(world, img.object(), "Label", {Vec2(0.5f), Vec2(0.f), rect.size}, label, rect.size.y * 0.45f);
+    Text& t = text(world, img.object(), "Label", {Vec2(0.5f), Vec2(0.f), rect.size}, label,
+                   rect.size.y * 0.45f);
     t.colour = Vec4(1.f);
     return b;
 }

@@ -32,12 +32,12 @@ inline const Vec4 kButtonFace{0.95f, 0.95f, 0.97f, 0.85f};
 SceneObject& canvas(World& world, const std::string& name, int sortOrder);
 // A widget-less group that fills its parent.
 SceneObject& group(World& world, SceneObject& parent, const std::string& name);
-Image& image(World& world, SceneObject& parent, const std::string& name, const Rect& rect, Vec4 colour,
-             std::shared_ptr<const Sprite> sprite = nullptr);
+Image& image(World& world, SceneObject& parent, const std::string& name, const Rect& rect,
+             Vec4 colour, std::shared_ptr<const Sprite> sprite = nullptr);
 // Fills the parent, e.g. a dimmed backdrop.
 Image& backdrop(World& world, SceneObject& parent, const std::string& name, Vec4 colour);
-Text& text(World& world, SceneObject& parent, const std::string& name, const Rect& rect, const std::string& value,
-           float size, Vec4 colour = Vec4(1.f));
+Text& text(World& world, SceneObject& parent, const std::string& name, const Rect& rect,
+           const std::string& value, float size, Vec4 colour = Vec4(1.f));
 Button& textButton(World& world, SceneObject& parent, const std::string& name, const Rect& rect,
                    const std::string& label, Vec4 face = kAccent);
 Button& iconButton(World& world, SceneObject& parent, const std::string& name, const Rect& rect,

@@ -15,7 +15,8 @@ void readVec(const json& j, const char* key, V& out) {
     if (!j.contains(key)) return;
     const json& a = j[key];
     if (!a.is_array() || int(a.size()) < V::length()) {
-        logWarning("world: '", key, "' is not a list of ", V::length(), " numbers; kept the default");
+        logWarning("world: '", key, "' is not a list of ", V::length(),
+                   " numbers; kept the default");
         return;
     }
     for (int i = 0; i < V::length(); ++i)
@@ -77,7 +78,8 @@ WorldSettings loadWorldSettings(const std::string& path) {
         read(sun, "intensity", s.sunIntensity);
         readVec(sun, "ambient", s.ambient);
     } catch (const std::exception& e) {
-        logError("world: '", path, "' cannot be read (", e.what(), "); using the built-in landscape");
+        logError("world: '", path, "' cannot be read (", e.what(),
+                 "); using the built-in landscape");
         return WorldSettings{};
     }
     if (s.columns < 2 || s.rows < 2 || s.columns > 1025 || s.rows > 1025 || !(s.cellSize > 0.f)) {

@@ -34,7 +34,9 @@ ScreenWipeFade& ScreenWipe::fadeOverlay() {
     return *fade_;
 }
 
-ScreenWipeFade* ScreenWipe::fade() const { return fade_.get(); }
+ScreenWipeFade* ScreenWipe::fade() const {
+    return fade_.get();
+}
 
 float ScreenWipe::alpha() const {
     return fade_ ? fade_->alpha() : 0.f;

@@ -1,7 +1,8 @@
 // Device services: the address allow-list and the seeded random integers.
+#include "engine/core/app_services.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/core/app_services.h"
 #include "engine/core/log.h"
 
 namespace ember::testing {
@@ -25,7 +26,8 @@ TEST_P(OpenUrl, OnlyAllowedSchemesOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Core, OpenUrl,
-    ::testing::Values(UrlCase{"https://play.google.com/store/apps/details?id=io.emberpatrol.game", true},
+    ::testing::Values(UrlCase{"https://play.google.com/store/apps/details?id=io.emberpatrol.game",
+                              true},
                       UrlCase{"http://example.com/privacy", true},
                       UrlCase{"market://details?id=io.emberpatrol.game", true},
                       UrlCase{"itms-apps://itunes.apple.com/app/id1", true},

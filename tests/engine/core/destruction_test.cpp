@@ -11,7 +11,7 @@ namespace {
 
 // A built-in style component: joins on attach, follows activation.
 class Gadget : public ComponentOf<Gadget> {
-public:
+  public:
     explicit Gadget(Journal& journal) : journal(&journal) {}
     Journal* journal;
     void onAttach() override { journal->add("gadget.attach"); }
@@ -20,7 +20,7 @@ public:
 };
 
 class Destroyer : public BehaviourOf<Destroyer> {
-public:
+  public:
     std::function<void(Destroyer&)> onUpdateDo;
     std::function<void(Destroyer&)> onDestroyDo;
     void onUpdate() override {
@@ -124,7 +124,8 @@ TEST_F(DestructionTest, BuiltInComponentsFollowActivationAlsoWhenBuiltByAScene) 
         off.add<Gadget>(journal);
     });
     world.loadScene("S");
-    EXPECT_EQ(journal.take(), (std::vector<std::string>{"gadget.attach", "gadget.attach", "gadget.on"}));
+    EXPECT_EQ(journal.take(),
+              (std::vector<std::string>{"gadget.attach", "gadget.attach", "gadget.on"}));
     world.findWithTag("Untagged")->setActive(false);
     EXPECT_EQ(journal.take(), (std::vector<std::string>{"gadget.off"}));
 }

@@ -9,7 +9,7 @@ namespace ember::testing {
 namespace {
 
 class RecordingSubsystem : public Subsystem {
-public:
+  public:
     explicit RecordingSubsystem(World& world) : Subsystem(world) {}
     Journal* journal = nullptr;
     void fixedStep(float) override { journal->add("system.step"); }
@@ -21,7 +21,7 @@ public:
 };
 
 class Clockwork : public ComponentOf<Clockwork, Probe> {
-public:
+  public:
     Clockwork(Journal& journal, std::string label) {
         this->journal = &journal;
         this->label = std::move(label);
@@ -41,7 +41,7 @@ public:
     }
     void Tick() { note("timedCall"); }
 
-private:
+  private:
     Routine waitOneFrame() {
         note("routine.begin");
         co_await NextFrame{};
@@ -62,15 +62,24 @@ TEST(FrameOrder, OneFrameRunsEveryStepInTheDocumentedOrder) {
     driver.holdKey("space");
     driver.runFrames(1);
     const std::vector<std::string> expected = {
-        "b.start(space down)",      // 1. events reach Input before anything runs
-        "b.fixed",        "system.step", "b.fixed", "system.step",  // 4. per step
-        "system.beforeUpdate",      // 5. UI
-        "b.update",                 // 6. update
-        "b.timedCall", "b.routine.resumed",  // 7. timed calls, then routines
-        "b.late",         "system.afterLateUpdate",  // 8. late update
-        "system.render",  "b.gui",  "system.renderGui",  // 9. drawing
-        "b.deactivate",   "b.destroy",  // 10. destruction, then scene replacement
-        "system.sceneUnloaded", "scene.built",
+        "b.start(space down)",  // 1. events reach Input before anything runs
+        "b.fixed",
+        "system.step",
+        "b.fixed",
+        "system.step",          // 4. per step
+        "system.beforeUpdate",  // 5. UI
+        "b.update",             // 6. update
+        "b.timedCall",
+        "b.routine.resumed",  // 7. timed calls, then routines
+        "b.late",
+        "system.afterLateUpdate",  // 8. late update
+        "system.render",
+        "b.gui",
+        "system.renderGui",  // 9. drawing
+        "b.deactivate",
+        "b.destroy",  // 10. destruction, then scene replacement
+        "system.sceneUnloaded",
+        "scene.built",
     };
     EXPECT_EQ(journal.take(), expected);
 }

@@ -32,7 +32,9 @@ struct LifecycleCase {
     std::vector<Stage> stages;
 };
 
-void oneFrame(Context& c) { c.driver.runFrames(1); }
+void oneFrame(Context& c) {
+    c.driver.runFrames(1);
+}
 
 const Lines kFirstFrame = {"p.start", "p.fixed", "p.update", "p.late", "p.gui"};
 const Lines kLaterFrame = {"p.fixed", "p.update", "p.late", "p.gui"};
@@ -134,9 +136,8 @@ std::vector<LifecycleCase> lifecycleCases() {
                    w.keepAcrossLoads(keeper);
                    w.create("Local").add<Probe>(j, "l");
                });
-               c.world.scenes().add("Second", [&j](World& w) {
-                   w.create("Newcomer").add<Probe>(j, "n");
-               });
+               c.world.scenes().add("Second",
+                                    [&j](World& w) { w.create("Newcomer").add<Probe>(j, "n"); });
                c.world.loadScene("First");
                for (auto& o : c.world.objects()) o->get<Probe>()->noteFixedSteps = false;
                c.driver.runFrames(1);

@@ -1,11 +1,12 @@
 // Log lines reach captures (nested ones too) and the log file.
+#include "engine/core/log.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace ember::testing {

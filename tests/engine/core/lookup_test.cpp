@@ -9,14 +9,14 @@ namespace ember::testing {
 namespace {
 
 class Siren : public BehaviourOf<Siren> {
-public:
+  public:
     Siren() { expose("Sound", &Siren::Sound); }
     void Sound() { ++sounded; }
     int sounded = 0;
 };
 
 class Lamp : public BehaviourOf<Lamp> {
-public:
+  public:
     Lamp() { expose("Sound", &Lamp::Sound); }
     void Sound() { ++lit; }
     int lit = 0;

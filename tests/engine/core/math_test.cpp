@@ -1,8 +1,8 @@
 // Euler helpers in the game's convention: degrees; roll about forward, then
 // pitch about right, then yaw about up; left-handed, y up, z forward.
-#include <gtest/gtest.h>
-
 #include "engine/core/math.h"
+
+#include <gtest/gtest.h>
 
 namespace ember::testing {
 namespace {
@@ -13,13 +13,15 @@ void expectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-4f) {
     EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
-float rotationGap(const Quat& a, const Quat& b) { return 1.f - std::fabs(glm::dot(a, b)); }
+float rotationGap(const Quat& a, const Quat& b) {
+    return 1.f - std::fabs(glm::dot(a, b));
+}
 
 TEST(Euler, SingleAxesFollowTheConvention) {
-    expectNear(fromEuler({0.f, 90.f, 0.f}) * kForward, kRight);         // yaw turns forward to +x
-    expectNear(fromEuler({90.f, 0.f, 0.f}) * kForward, -kUp);           // pitch turns it to -y
-    expectNear(fromEuler({0.f, 0.f, 90.f}) * kRight, kUp);              // roll turns right to +y
-    expectNear(fromEuler({0.f, 0.f, 90.f}) * kForward, kForward);       // roll keeps forward
+    expectNear(fromEuler({0.f, 90.f, 0.f}) * kForward, kRight);    // yaw turns forward to +x
+    expectNear(fromEuler({90.f, 0.f, 0.f}) * kForward, -kUp);      // pitch turns it to -y
+    expectNear(fromEuler({0.f, 0.f, 90.f}) * kRight, kUp);         // roll turns right to +y
+    expectNear(fromEuler({0.f, 0.f, 90.f}) * kForward, kForward);  // roll keeps forward
 }
 
 TEST(Euler, RollIsAppliedFirstThenPitchThenYaw) {
@@ -48,7 +50,8 @@ TEST(Euler, RotationsRoundTripEverywhereIncludingStraightUpOrDown) {
             for (float roll : {0.f, 30.f, 250.f}) {
                 const Quat q = fromEuler({pitch, yaw, roll});
                 const Vec3 e = toEuler(q);
-                EXPECT_LT(rotationGap(fromEuler(e), q), 1e-6f) << pitch << " " << yaw << " " << roll;
+                EXPECT_LT(rotationGap(fromEuler(e), q), 1e-6f)
+                    << pitch << " " << yaw << " " << roll;
                 for (int i = 0; i < 3; ++i) {
                     EXPECT_GE(e[i], 0.f);
                     EXPECT_LT(e[i], 360.f);

@@ -22,9 +22,8 @@ struct PrefsTest : ::testing::Test {
     fs::path folder;
     void SetUp() override {
         folder = fs::path(::testing::TempDir()) /
-                 ("ember_prefs_" + std::string(::testing::UnitTest::GetInstance()
-                                                   ->current_test_info()
-                                                   ->name()));
+                 ("ember_prefs_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -129,7 +128,9 @@ TEST_F(PrefsTest, TextThatIsNotUtf8IsStoredWithoutFailingTheWrite) {
 // The child announces each number on the pipe before it writes it, so the
 // parent knows the highest value that can have been written.
 // Not "v" + std::to_string(i): g++ 12 gives a false -Wrestrict warning on it.
-std::string textFor(int i) { return std::string("v").append(std::to_string(i)); }
+std::string textFor(int i) {
+    return std::string("v").append(std::to_string(i));
+}
 
 [[noreturn]] void writeForever(const std::string& folder, int announce) {
     Log::setQuiet(true);
@@ -158,7 +159,7 @@ TEST_F(PrefsTest, KilledAtRandomMomentsTheStoreAlwaysLoadsAndHoldsOnlyWrittenVal
         // ahead, so the kill lands somewhere inside a write.
         const int target = previous + 1 + int(random() % 8);
         int announced = previous;
-        while (announced < target && ::read(pipeEnds[0], &announced, sizeof announced) > 0) {
+        while (announced<target&& ::read(pipeEnds[0], &announced, sizeof announced)> 0) {
         }
         ::kill(child, SIGKILL);
         int status = 0;

@@ -16,7 +16,7 @@ struct Journal {
 };
 
 class Probe : public BehaviourOf<Probe> {
-public:
+  public:
     Probe() = default;
     Probe(Journal& journal, std::string label) : journal(&journal), label(std::move(label)) {}
 

@@ -17,7 +17,7 @@ struct FrameGuard {
 };
 
 class Runner : public BehaviourOf<Runner> {
-public:
+  public:
     std::vector<std::string> events;
     std::function<void(Runner&)> onUpdateDo;
     void onUpdate() override {
@@ -129,10 +129,9 @@ Routine outer(Runner& r) {
 TEST_F(RoutineTest, NestedRoutinesRunToTheirEndBeforeTheCallerGoesOn) {
     runner.startRoutine(outer(runner));
     driver.runFrames(5);
-    EXPECT_EQ(runner.events,
-              (std::vector<std::string>{"outer.begin@0", "inner.begin@0", "inner.end@2",
-                                        "outer.after@2", "inner.begin@2", "inner.end@4",
-                                        "outer.end@4"}));
+    EXPECT_EQ(runner.events, (std::vector<std::string>{
+                                 "outer.begin@0", "inner.begin@0", "inner.end@2", "outer.after@2",
+                                 "inner.begin@2", "inner.end@4", "outer.end@4"}));
     EXPECT_EQ(world.routineCount(), 0u);
 }
 
@@ -187,8 +186,7 @@ TEST_F(RoutineTest, ARoutineMayStopItsOwnBehavioursRoutines) {
     runner.startRoutine(stopsItself(runner));
     runner.startRoutine(waitScaled(runner, 0.5));
     driver.runFrames(10);
-    EXPECT_EQ(runner.events,
-              (std::vector<std::string>{"begin@0", "begin@0", "after stop@1"}));
+    EXPECT_EQ(runner.events, (std::vector<std::string>{"begin@0", "begin@0", "after stop@1"}));
     EXPECT_EQ(world.routineCount(), 0u);
 }
 

@@ -9,17 +9,17 @@ namespace ember::testing {
 namespace {
 
 class Rotor : public BehaviourOf<Rotor> {
-public:
+  public:
     float speed = 1.f;
 };
 
 class Airframe : public BehaviourOf<Airframe> {
-public:
+  public:
     int crew = 0;
-    Ref<SceneObject> tail;        // inside the tree
-    Ref<Rotor> rotor;             // a component inside the tree
-    Ref<SceneObject> self;        // the root itself
-    Ref<SceneObject> helipad;     // outside the tree
+    Ref<SceneObject> tail;     // inside the tree
+    Ref<Rotor> rotor;          // a component inside the tree
+    Ref<SceneObject> self;     // the root itself
+    Ref<SceneObject> helipad;  // outside the tree
     std::vector<Ref<Rotor>> rotors;
     Ref<Rotor> rotorSeenInOnCreate;
     void onCreate() override { rotorSeenInOnCreate = rotor; }

@@ -1,7 +1,7 @@
 // The clock: fixed steps owed per frame, time scale, the clamp on steps.
-#include <gtest/gtest.h>
-
 #include "engine/core/time.h"
+
+#include <gtest/gtest.h>
 
 namespace ember::testing {
 namespace {

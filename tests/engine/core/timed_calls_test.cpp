@@ -9,7 +9,7 @@ namespace ember::testing {
 namespace {
 
 class Beacon : public BehaviourOf<Beacon> {
-public:
+  public:
     Beacon() {
         expose("Blink", &Beacon::Blink);
         expose("Beep", &Beacon::Beep);
