@@ -21,6 +21,11 @@
 namespace ember {
 
 namespace {
+// A frame the GPU has not finished after this long is let go of anyway.
+constexpr GLuint64 kFrameWaitLimitNs = 1'000'000'000;
+}  // namespace
+
+namespace {
 
 class SdlAppServices : public AppServices {
   protected:
@@ -47,6 +52,7 @@ class SdlBackend : public Backend, public RenderSurface {
     ~SdlBackend() override {
         tilt_.reset();
         gamepad_.reset();
+        if (frameDone_) glDeleteSync(frameDone_);
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -81,6 +87,7 @@ class SdlBackend : public Backend, public RenderSurface {
     std::unique_ptr<SdlGamepad> gamepad_ = std::make_unique<SdlGamepad>();
     Vec2 screen_{1.f}, pointScale_{1.f};
     bool minimised_ = false;
+    GLsync frameDone_ = nullptr;  // the GPU has finished the frame last shown
     bool mouseHeld_ = false;
     bool fullscreen_ = false;
     std::vector<SDL_FingerID> fingers_;  // slot i holds pointer id i + 1; 0 is free
@@ -239,7 +246,16 @@ void SdlBackend::present() {
         // Nothing is shown; do not spin the processor while hidden.
         SDL_Delay(16);
     } else {
+        // At most one frame in flight. Drivers that do not block in the swap
+        // (llvmpipe, the offscreen driver) would otherwise let the game run
+        // ahead and queue frames without limit: memory grows by the second,
+        // and the game's clock drifts from what the screen shows.
+        if (frameDone_) {
+            glClientWaitSync(frameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitLimitNs);
+            glDeleteSync(frameDone_);
+        }
         SDL_GL_SwapWindow(window_);
+        frameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     }
     if (options_.frameCap > 0) {
         const double frequency = double(SDL_GetPerformanceFrequency());

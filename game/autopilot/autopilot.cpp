@@ -76,6 +76,7 @@ void Autopilot::planRoute() {
 }
 
 void Autopilot::onUpdate() {
+    if (mode == Mode::fly) carryOnAfterTheResult();
     const float dt = time().frameTime();
     if (dt <= 0.f) {
         // Paused: the only thing a player can do is dismiss the tutorial.
@@ -200,6 +201,23 @@ void Autopilot::holdHeight(float height) {
     const float engine = flight_->EngineForce();
     speedUp.hold(input(), engine < wanted - 0.1f);
     speedDown.hold(input(), engine > wanted + 0.15f);
+}
+
+// The demo goes on by itself: a while after a result panel opens it takes
+// the next level, or tries the same one again.
+void Autopilot::carryOnAfterTheResult() {
+    HeldButton* choice = nullptr;
+    for (HeldButton* b : {&nextLevel, &tryAgain}) {
+        const Button* button = b->button.get();
+        if (button && button->isActiveAndEnabled() && button->interactable()) choice = b;
+    }
+    if (!choice) {
+        resultShownFor_ = 0.f;
+        return;
+    }
+    const float before = resultShownFor_;
+    resultShownFor_ += time().unscaledFrameTime();
+    if (before < resultPause && resultShownFor_ >= resultPause) choice->tap(input());
 }
 
 // Velocity and yaw rate as a pilot feels them, smoothed over a few

@@ -27,7 +27,8 @@ class Autopilot : public BehaviourOf<Autopilot> {
 
     Mode mode = Mode::fly;
     HeldButton speedUp, speedDown, forward, backward, left, right, fire;
-    HeldButton tutorialOk;  // on tutorial panel 2
+    HeldButton tutorialOk;           // on tutorial panel 2
+    HeldButton nextLevel, tryAgain;  // Next on level complete, Replay on game over
 
     // Tuning.
     float minCruiseHeight = 40.f;  // above the helipad
@@ -42,6 +43,7 @@ class Autopilot : public BehaviourOf<Autopilot> {
     float cruiseSpeed = 16.f;        // m/s on the way
     float approachSpeed = 8.f;       // m/s near the site
     float aimedHeadingCone = 25.f;   // degrees: closer to the course than this, fly forward
+    float resultPause = 5.f;         // real seconds a result panel shows before the demo goes on
     float crashDistance = 25.f;      // m from the pad before crash mode comes down
     float hurdleMargin = 12.f;       // m across the ground kept from a hurdle below the top
 
@@ -63,6 +65,7 @@ class Autopilot : public BehaviourOf<Autopilot> {
     float predictedSplashDistance() const;
     float hurdleFloor(Vec3 from, Vec3 to) const;
     void lookForHurdles(float dt);
+    void carryOnAfterTheResult();
     void releaseAll();
 
     Ref<SceneObject> heli_;
@@ -70,6 +73,7 @@ class Autopilot : public BehaviourOf<Autopilot> {
     Ref<HeliController> crash_;
     std::vector<Ref<SceneObject>> hurdles_;
     float hurdlesAge_ = 0.f;
+    float resultShownFor_ = 0.f;
     Vec3 sitePoint_{0.f};
     Vec3 liftOffPoint_{0.f};
     float siteTop_ = 0.f;

@@ -253,6 +253,8 @@ void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot p
     ap.right.button = Ref(hud.right);
     ap.fire.button = Ref(hud.fire);
     ap.tutorialOk.button = Ref(hud.tut2Ok);
+    ap.nextLevel.button = Ref(hud.completePanel.next);
+    ap.tryAgain.button = Ref(hud.gameOverPanel.replay);
 }
 
 }  // namespace
