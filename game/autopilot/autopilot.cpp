@@ -13,6 +13,9 @@ namespace ember {
 namespace {
 
 constexpr float kGravity = 9.81f;
+// Where the built-in advert service keeps its interstitial's close button.
+constexpr const char* kAdvertsRoot = "-HouseAds";
+constexpr const char* kAdvertClose = "Interstitial/Close";
 
 float headingOf(Vec3 v) {
     return glm::degrees(std::atan2(v.x, v.z));
@@ -215,9 +218,31 @@ void Autopilot::carryOnAfterTheResult() {
         resultShownFor_ = 0.f;
         return;
     }
+    const float dt = time().unscaledFrameTime();
+    if (closeAdvertIfShown(dt)) {
+        resultShownFor_ = 0.f;
+        return;
+    }
     const float before = resultShownFor_;
-    resultShownFor_ += time().unscaledFrameTime();
+    resultShownFor_ += dt;
     if (before < resultPause && resultShownFor_ >= resultPause) choice->tap(input());
+}
+
+// An advert over the result panel hides its buttons: close it as a player
+// would, a moment after its close button appears.
+bool Autopilot::closeAdvertIfShown(float dt) {
+    const SceneObject* ads = world().findByName(kAdvertsRoot);
+    const SceneObject* close = ads ? ads->find(kAdvertClose) : nullptr;
+    Button* button = close ? close->get<Button>() : nullptr;
+    if (!button || !button->isActiveAndEnabled()) {
+        advertShownFor_ = 0.f;
+        return false;
+    }
+    closeAdvert.button = Ref<Button>(button);
+    const float before = advertShownFor_;
+    advertShownFor_ += dt;
+    if (before < advertPause && advertShownFor_ >= advertPause) closeAdvert.tap(input());
+    return true;
 }
 
 // Velocity and yaw rate as a pilot feels them, smoothed over a few

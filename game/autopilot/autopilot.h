@@ -29,6 +29,7 @@ class Autopilot : public BehaviourOf<Autopilot> {
     HeldButton speedUp, speedDown, forward, backward, left, right, fire;
     HeldButton tutorialOk;           // on tutorial panel 2
     HeldButton nextLevel, tryAgain;  // Next on level complete, Replay on game over
+    HeldButton closeAdvert;          // found when an interstitial shows
 
     // Tuning.
     float minCruiseHeight = 40.f;  // above the helipad
@@ -44,6 +45,7 @@ class Autopilot : public BehaviourOf<Autopilot> {
     float approachSpeed = 8.f;       // m/s near the site
     float aimedHeadingCone = 25.f;   // degrees: closer to the course than this, fly forward
     float resultPause = 5.f;         // real seconds a result panel shows before the demo goes on
+    float advertPause = 1.f;         // real seconds before closing an advert once it can be
     float crashDistance = 25.f;      // m from the pad before crash mode comes down
     float hurdleMargin = 12.f;       // m across the ground kept from a hurdle below the top
 
@@ -66,6 +68,7 @@ class Autopilot : public BehaviourOf<Autopilot> {
     float hurdleFloor(Vec3 from, Vec3 to) const;
     void lookForHurdles(float dt);
     void carryOnAfterTheResult();
+    bool closeAdvertIfShown(float dt);
     void releaseAll();
 
     Ref<SceneObject> heli_;
@@ -74,6 +77,7 @@ class Autopilot : public BehaviourOf<Autopilot> {
     std::vector<Ref<SceneObject>> hurdles_;
     float hurdlesAge_ = 0.f;
     float resultShownFor_ = 0.f;
+    float advertShownFor_ = 0.f;
     Vec3 sitePoint_{0.f};
     Vec3 liftOffPoint_{0.f};
     float siteTop_ = 0.f;
