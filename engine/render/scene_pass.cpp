@@ -58,15 +58,22 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::start(std::string* error) {
-    if (!meshProgram_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error))
+    std::string shadowed = shaders::kMeshFragment;
+    const std::string version = "#version 330 core\n";
+    shadowed.insert(shadowed.find(version) + version.size(), "#define BLOB_SHADOWS 1\n");
+    if (!meshPrograms_[kPlain].build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+        !meshPrograms_[kShadowed].build("shadowed mesh", shaders::kMeshVertex, shadowed.c_str(),
+                                        error))
         return false;
     if (!skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
-    const GlProgram& p = meshProgram_;
-    mesh_ = {p.uniform("uViewProj"),  p.uniform("uFlipV"),       p.uniform("uTexture"),
-             p.uniform("uLit"),       p.uniform("uToLight"),     p.uniform("uLightColour"),
-             p.uniform("uAmbient"),   p.uniform("uEye"),         p.uniform("uFogColour"),
-             p.uniform("uFog"),       p.uniform("uShadowCount"), p.uniform("uShadows"),
-             p.uniform("uShadowLook")};
+    for (int v : {kPlain, kShadowed}) {
+        const GlProgram& p = meshPrograms_[v];
+        mesh_[v] = {p.uniform("uViewProj"),  p.uniform("uFlipV"),       p.uniform("uTexture"),
+                    p.uniform("uLit"),       p.uniform("uToLight"),     p.uniform("uLightColour"),
+                    p.uniform("uAmbient"),   p.uniform("uEye"),         p.uniform("uFogColour"),
+                    p.uniform("uFog"),       p.uniform("uShadowCount"), p.uniform("uShadows"),
+                    p.uniform("uShadowLook")};
+    }
     const GlProgram& s = skyProgram_;
     sky_ = {s.uniform("uInverseViewProj"), s.uniform("uEye"), s.uniform("uTop"),
             s.uniform("uHorizon"), s.uniform("uBottom")};
@@ -109,21 +116,54 @@ void ScenePass::collect(const RenderFrame& frame, const ViewSetup& view, bool bl
 }
 
 void ScenePass::setFrameUniforms(const RenderFrame& frame, const ViewSetup& view) {
-    meshProgram_.use();
     const SkyLook& env = frame.sky;
-    glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform1i(mesh_.texture, 0);
-    glUniform3fv(mesh_.toLight, 1, glm::value_ptr(frame.toLight));
-    glUniform3fv(mesh_.lightColour, 1, glm::value_ptr(frame.lightColour));
-    glUniform3fv(mesh_.ambient, 1, glm::value_ptr(frame.ambient));
-    glUniform3fv(mesh_.eye, 1, glm::value_ptr(view.eye));
-    glUniform3fv(mesh_.fogColour, 1, glm::value_ptr(env.fogColour));
     const float span = std::max(env.fogEnd - env.fogStart, 1e-3f);
-    glUniform3f(mesh_.fog, env.fogStart, 1.f / span, env.fog ? 1.f : 0.f);
-    glUniform1i(mesh_.shadowCount, frame.shadowCount);
-    glUniform4fv(mesh_.shadows, shaders::kMaxBlobShadows, glm::value_ptr(frame.shadows[0]));
-    glUniform2f(mesh_.shadowLook, env.blobShadowStrength,
-                1.f / std::max(env.blobShadowFadeHeight, 1e-3f));
+    for (int v : {kPlain, kShadowed}) {
+        const MeshUniforms& u = mesh_[v];
+        meshPrograms_[v].use();
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        glUniform1i(u.texture, 0);
+        glUniform3fv(u.toLight, 1, glm::value_ptr(frame.toLight));
+        glUniform3fv(u.lightColour, 1, glm::value_ptr(frame.lightColour));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(frame.ambient));
+        glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
+        glUniform3fv(u.fogColour, 1, glm::value_ptr(env.fogColour));
+        glUniform3f(u.fog, env.fogStart, 1.f / span, env.fog ? 1.f : 0.f);
+        if (v == kPlain) continue;
+        glUniform1i(u.shadowCount, frame.shadowCount);
+        glUniform4fv(u.shadows, shaders::kMaxBlobShadows, glm::value_ptr(frame.shadows[0]));
+        glUniform2f(u.shadowLook, env.blobShadowStrength,
+                    1.f / std::max(env.blobShadowFadeHeight, 1e-3f));
+    }
+    currentProgram_ = -1;
+}
+
+namespace {
+
+// Whether a world box can catch one of the frame's blob shadows: below a
+// caster, within its fade height and inside its radius across the ground.
+bool underAShadow(const RenderFrame& frame, const Vec3& lo, const Vec3& hi) {
+    const float fade = frame.sky.blobShadowFadeHeight;
+    for (int i = 0; i < frame.shadowCount; ++i) {
+        const Vec4& s = frame.shadows[size_t(i)];
+        if (lo.y >= s.y || hi.y <= s.y - fade) continue;
+        const float dx = std::max({lo.x - s.x, 0.f, s.x - hi.x});
+        const float dz = std::max({lo.z - s.z, 0.f, s.z - hi.z});
+        if (dx * dx + dz * dz < s.w * s.w) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ScenePass::useMeshProgram(bool shadowed, const PreparedMesh& m) {
+    const int v = shadowed ? kShadowed : kPlain;
+    if (v != currentProgram_) {
+        meshPrograms_[v].use();
+        currentProgram_ = v;
+    }
+    glUniform1i(mesh_[v].lit, m.renderer->material.lit ? 1 : 0);
+    glUniform1f(mesh_[v].flipV, m.texture.rowsBottomUp ? 1.f : 0.f);
 }
 
 void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
@@ -148,16 +188,19 @@ void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCa
         const Material& mat = first.renderer->material;
         applyBlend(mat.blend);
         glBindTexture(GL_TEXTURE_2D, first.texture.name);
-        glUniform1i(mesh_.lit, mat.lit ? 1 : 0);
-        glUniform1f(mesh_.flipV, first.texture.rowsBottomUp ? 1.f : 0.f);
         glBindVertexArray(first.gpu->vao);
         cache.bindInstances(i);
         if (first.gpu->chunks.empty()) {
+            bool shadowed = false;
+            for (size_t k = i; k < end && !shadowed && mat.lit; ++k)
+                shadowed =
+                    underAShadow(frame, items_[k].mesh->boundsMin, items_[k].mesh->boundsMax);
+            useMeshProgram(shadowed, first);
             glDrawElementsInstanced(GL_TRIANGLES, first.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                     GLsizei(end - i));
             ++stats.drawCalls;
         } else {
-            drawChunks(first, view, stats);
+            drawChunks(frame, first, view, stats);
         }
         stats.meshesDrawn += int(end - i);
         i = end;
@@ -167,22 +210,30 @@ void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCa
     glDisable(GL_BLEND);
 }
 
-void ScenePass::drawChunks(const PreparedMesh& m, const ViewSetup& view, FrameStats& stats) {
+// The chunks in view, in two multi-draws: those under a shadow with the
+// shadowed program, the rest (nearly all) with the plain one.
+void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, const ViewSetup& view,
+                           FrameStats& stats) {
     const Frustum frustum(view.viewProjection);
-    chunkCounts_.clear();
-    chunkOffsets_.clear();
-    for (const MeshChunk& c : m.gpu->chunks) {
-        Vec3 lo, hi;
-        transformBounds(m.model, c.boundsMin, c.boundsMax, lo, hi);
-        if (!frustum.intersects(lo, hi)) continue;
-        chunkCounts_.push_back(c.count);
-        chunkOffsets_.push_back(reinterpret_cast<const void*>(c.byteOffset));
+    for (bool shadowed : {false, true}) {
+        chunkCounts_.clear();
+        chunkOffsets_.clear();
+        for (const MeshChunk& c : m.gpu->chunks) {
+            Vec3 lo, hi;
+            transformBounds(m.model, c.boundsMin, c.boundsMax, lo, hi);
+            if (!frustum.intersects(lo, hi)) continue;
+            const bool under = m.renderer->material.lit && underAShadow(frame, lo, hi);
+            if (under != shadowed) continue;
+            chunkCounts_.push_back(c.count);
+            chunkOffsets_.push_back(reinterpret_cast<const void*>(c.byteOffset));
+        }
+        if (chunkCounts_.empty()) continue;
+        useMeshProgram(shadowed, m);
+        glMultiDrawElements(GL_TRIANGLES, chunkCounts_.data(), GL_UNSIGNED_INT,
+                            chunkOffsets_.data(), GLsizei(chunkCounts_.size()));
+        stats.chunksDrawn += int(chunkCounts_.size());
+        ++stats.drawCalls;
     }
-    if (chunkCounts_.empty()) return;
-    glMultiDrawElements(GL_TRIANGLES, chunkCounts_.data(), GL_UNSIGNED_INT, chunkOffsets_.data(),
-                        GLsizei(chunkCounts_.size()));
-    stats.chunksDrawn += int(chunkCounts_.size());
-    ++stats.drawCalls;
 }
 
 void ScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,

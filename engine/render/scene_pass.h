@@ -34,19 +34,24 @@ class ScenePass {
     void drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache, GLuint sampler,
                    FrameStats& stats);
     void setFrameUniforms(const RenderFrame& frame, const ViewSetup& view);
-    void drawChunks(const PreparedMesh& m, const ViewSetup& view, FrameStats& stats);
+    void drawChunks(const RenderFrame& frame, const PreparedMesh& m, const ViewSetup& view,
+                    FrameStats& stats);
+    // The mesh program, plain or with blob shadows, with the material's uniforms.
+    void useMeshProgram(bool shadowed, const PreparedMesh& m);
 
-    GlProgram meshProgram_, skyProgram_;
+    enum { kPlain = 0, kShadowed = 1 };
+    GlProgram meshPrograms_[2], skyProgram_;
+    int currentProgram_ = -1;
     GLuint instanceBuffer_ = 0, skyVao_ = 0;
     size_t instanceCapacity_ = 0;
     std::vector<Item> items_;
     std::vector<MeshInstance> instances_;
     std::vector<GLsizei> chunkCounts_;
     std::vector<const void*> chunkOffsets_;
-    struct {
+    struct MeshUniforms {
         GLint viewProj, flipV, texture, lit, toLight, lightColour, ambient, eye, fogColour, fog,
             shadowCount, shadows, shadowLook;
-    } mesh_{};
+    } mesh_[2]{};
     struct {
         GLint inverseViewProj, eye, top, horizon, bottom;
     } sky_{};

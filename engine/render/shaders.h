@@ -1,6 +1,9 @@
 #pragma once
 // GLSL 3.30 sources of the renderer's programs. The mesh and particle
-// programs share the fog; lit meshes also take the blob shadows.
+// programs share the fog; lit meshes also take the blob shadows. The mesh
+// program is built twice, with BLOB_SHADOWS defined and without: only what
+// lies under a shadow pays for it, which on a software rasteriser is most of
+// the frame's cost saved.
 namespace ember::shaders {
 
 inline constexpr int kMaxBlobShadows = 8;
@@ -57,10 +60,11 @@ in float vFog;
 uniform sampler2D uTexture;
 uniform int uLit;
 uniform vec3 uFogColour;
+out vec4 fragColour;
+#ifdef BLOB_SHADOWS
 uniform int uShadowCount;
 uniform vec4 uShadows[8];  // x, bottom y, z, radius
 uniform vec2 uShadowLook;  // strength, 1 / fade height
-out vec4 fragColour;
 float blobShade() {
     float shade = 1.0;
     for (int i = 0; i < uShadowCount; ++i) {
@@ -73,12 +77,15 @@ float blobShade() {
     }
     return shade;
 }
+#endif
 void main() {
     vec4 albedo = texture(uTexture, vUv) * vColour;
     vec3 colour = albedo.rgb;
     if (uLit != 0) {
         colour *= vLight;
-        if (uShadowCount > 0) colour *= blobShade();
+#ifdef BLOB_SHADOWS
+        colour *= blobShade();
+#endif
     }
     colour += vEmissive;
     fragColour = vec4(mix(colour, uFogColour, vFog), albedo.a);
