@@ -58,15 +58,15 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::start(std::string* error) {
-    std::string shadowed = shaders::kMeshFragment;
-    const std::string version = "#version 330 core\n";
-    shadowed.insert(shadowed.find(version) + version.size(), "#define BLOB_SHADOWS 1\n");
-    if (!meshPrograms_[kPlain].build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
-        !meshPrograms_[kShadowed].build("shadowed mesh", shaders::kMeshVertex, shadowed.c_str(),
-                                        error))
-        return false;
-    if (!skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
-    for (int v : {kPlain, kShadowed}) {
+    for (int v = 0; v < kVariants; ++v) {
+        std::string fragment = shaders::kMeshFragment;
+        const std::string version = "#version 330 core\n";
+        std::string defines;
+        if (v & 2) defines += "#define BLOB_SHADOWS 1\n";
+        if (v & 1) defines += "#define TEXTURED 1\n";
+        fragment.insert(fragment.find(version) + version.size(), defines);
+        if (!meshPrograms_[v].build("mesh", shaders::kMeshVertex, fragment.c_str(), error))
+            return false;
         const GlProgram& p = meshPrograms_[v];
         mesh_[v] = {p.uniform("uViewProj"),  p.uniform("uFlipV"),       p.uniform("uTexture"),
                     p.uniform("uLit"),       p.uniform("uToLight"),     p.uniform("uLightColour"),
@@ -74,6 +74,7 @@ bool ScenePass::start(std::string* error) {
                     p.uniform("uFog"),       p.uniform("uShadowCount"), p.uniform("uShadows"),
                     p.uniform("uShadowLook")};
     }
+    if (!skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     const GlProgram& s = skyProgram_;
     sky_ = {s.uniform("uInverseViewProj"), s.uniform("uEye"), s.uniform("uTop"),
             s.uniform("uHorizon"), s.uniform("uBottom")};
@@ -118,7 +119,7 @@ void ScenePass::collect(const RenderFrame& frame, const ViewSetup& view, bool bl
 void ScenePass::setFrameUniforms(const RenderFrame& frame, const ViewSetup& view) {
     const SkyLook& env = frame.sky;
     const float span = std::max(env.fogEnd - env.fogStart, 1e-3f);
-    for (int v : {kPlain, kShadowed}) {
+    for (int v = 0; v < kVariants; ++v) {
         const MeshUniforms& u = mesh_[v];
         meshPrograms_[v].use();
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
@@ -129,7 +130,6 @@ void ScenePass::setFrameUniforms(const RenderFrame& frame, const ViewSetup& view
         glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
         glUniform3fv(u.fogColour, 1, glm::value_ptr(env.fogColour));
         glUniform3f(u.fog, env.fogStart, 1.f / span, env.fog ? 1.f : 0.f);
-        if (v == kPlain) continue;
         glUniform1i(u.shadowCount, frame.shadowCount);
         glUniform4fv(u.shadows, shaders::kMaxBlobShadows, glm::value_ptr(frame.shadows[0]));
         glUniform2f(u.shadowLook, env.blobShadowStrength,
@@ -157,7 +157,7 @@ bool underAShadow(const RenderFrame& frame, const Vec3& lo, const Vec3& hi) {
 }  // namespace
 
 void ScenePass::useMeshProgram(bool shadowed, const PreparedMesh& m) {
-    const int v = shadowed ? kShadowed : kPlain;
+    const int v = variant(shadowed, m.renderer->material.texture != nullptr);
     if (v != currentProgram_) {
         meshPrograms_[v].use();
         currentProgram_ = v;

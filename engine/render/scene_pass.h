@@ -39,8 +39,12 @@ class ScenePass {
     // The mesh program, plain or with blob shadows, with the material's uniforms.
     void useMeshProgram(bool shadowed, const PreparedMesh& m);
 
-    enum { kPlain = 0, kShadowed = 1 };
-    GlProgram meshPrograms_[2], skyProgram_;
+    // Variants of the mesh program: shadowed or not, textured or not.
+    static constexpr int kVariants = 4;
+    static int variant(bool shadowed, bool textured) {
+        return (shadowed ? 2 : 0) + (textured ? 1 : 0);
+    }
+    GlProgram meshPrograms_[kVariants], skyProgram_;
     int currentProgram_ = -1;
     GLuint instanceBuffer_ = 0, skyVao_ = 0;
     size_t instanceCapacity_ = 0;
@@ -51,7 +55,7 @@ class ScenePass {
     struct MeshUniforms {
         GLint viewProj, flipV, texture, lit, toLight, lightColour, ambient, eye, fogColour, fog,
             shadowCount, shadows, shadowLook;
-    } mesh_[2]{};
+    } mesh_[kVariants]{};
     struct {
         GLint inverseViewProj, eye, top, horizon, bottom;
     } sky_{};

@@ -1,9 +1,10 @@
 #pragma once
 // GLSL 3.30 sources of the renderer's programs. The mesh and particle
 // programs share the fog; lit meshes also take the blob shadows. The mesh
-// program is built twice, with BLOB_SHADOWS defined and without: only what
+// program is built in variants, with BLOB_SHADOWS defined and without: only what
 // lies under a shadow pays for it, which on a software rasteriser is most of
-// the frame's cost saved.
+// the frame's cost saved. Likewise TEXTURED: most meshes are plain colour
+// and need no texture fetch.
 namespace ember::shaders {
 
 inline constexpr int kMaxBlobShadows = 8;
@@ -79,7 +80,11 @@ float blobShade() {
 }
 #endif
 void main() {
+#ifdef TEXTURED
     vec4 albedo = texture(uTexture, vUv) * vColour;
+#else
+    vec4 albedo = vColour;
+#endif
     vec3 colour = albedo.rgb;
     if (uLit != 0) {
         colour *= vLight;
