@@ -120,6 +120,14 @@ void ParticleEmitter::spawn(int count) {
     }
 }
 
+namespace {
+// One step of flight: the fall (gravity times the factor, times dt) first.
+void fly(Particle& p, const Vec3& fall, float dt) {
+    p.velocity += fall;
+    p.position += p.velocity * dt;
+}
+}  // namespace
+
 void ParticleEmitter::simulate(float dt) {
     if (awakePending_) {
         awakePending_ = false;
@@ -146,8 +154,7 @@ void ParticleEmitter::simulate(float dt) {
         p.age += dt;
         if (p.age >= p.lifetime) continue;
         starts_[kept] = p.position;
-        p.velocity += fall;
-        p.position += p.velocity * dt;
+        fly(p, fall, dt);
         particles_[kept++] = p;
     }
     particles_.resize(kept);
@@ -165,10 +172,8 @@ void ParticleEmitter::simulate(float dt) {
         spawn(due);
         // Newborns fly their first step too.
         for (size_t i = kept; i < particles_.size(); ++i) {
-            Particle& p = particles_[i];
-            starts_[i] = p.position;
-            p.velocity += fall;
-            p.position += p.velocity * dt;
+            starts_[i] = particles_[i].position;
+            fly(particles_[i], fall, dt);
         }
     }
 }

@@ -31,13 +31,6 @@ btScalar dampingFor(float drag, float step) {
     return btScalar(std::clamp(1.0 - std::pow(keep, 1.0 / double(step)), 0.0, 1.0));
 }
 
-// A root object's world pose is its local one: no walk up the parents for
-// the static colliders that make up most of a level.
-bool samePose(const SceneObject& o, const Vec3& position, const Quat& rotation) {
-    if (!o.parent()) return o.localPosition() == position && o.localRotation() == rotation;
-    return o.position() == position && o.rotation() == rotation;
-}
-
 RigidBody* ownerBody(const Collider& c) {
     for (const SceneObject* o = &c.object(); o; o = o->parent())
         for (const auto& comp : o->components())
@@ -171,7 +164,10 @@ void PhysicsWorld::Impl::refresh() {
             structureDirty = true;
             continue;  // rebuilt and placed below
         }
-        if (ci.standalone && !samePose(o, ci.syncedPosition, ci.syncedRotation))
+        // World poses are cached on the objects, so this costs little for
+        // the many static colliders that never move.
+        if (ci.standalone &&
+            (o.position() != ci.syncedPosition || o.rotation() != ci.syncedRotation))
             placeStandalone(*c);
     }
     if (structureDirty) {

@@ -8,21 +8,9 @@
 #include "engine/render/gpu_cache.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shaders.h"
+#include "engine/render/sky.h"
 
 namespace ember {
-
-// The sky and fog of the frame, copied from the scene's Sky.
-struct SkyLook {
-    Vec3 top{0.32f, 0.52f, 0.85f};
-    Vec3 horizon{0.78f, 0.86f, 0.95f};
-    Vec3 bottom{0.55f, 0.58f, 0.62f};
-    bool fog = true;
-    Vec3 fogColour{0.74f, 0.80f, 0.88f};
-    float fogStart = 180.f;
-    float fogEnd = 520.f;
-    float blobShadowStrength = 0.55f;
-    float blobShadowFadeHeight = 40.f;
-};
 
 struct PreparedMesh {
     const MeshRenderer* renderer;

@@ -135,15 +135,7 @@ void Renderer::gather() {
     frame_.sky = SkyLook{};
     for (const Sky* s : skies_) {
         if (!s->isActiveAndEnabled()) continue;
-        frame_.sky = {s->top,
-                      s->horizon,
-                      s->bottom,
-                      s->fog,
-                      s->fogColour,
-                      s->fogStart,
-                      s->fogEnd,
-                      s->blobShadowStrength,
-                      s->blobShadowFadeHeight};
+        frame_.sky = *s;
         break;
     }
     frame_.lightColour = Vec3(0.f);

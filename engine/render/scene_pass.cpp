@@ -215,23 +215,24 @@ void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCa
 void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, const ViewSetup& view,
                            FrameStats& stats) {
     const Frustum frustum(view.viewProjection);
-    for (bool shadowed : {false, true}) {
-        chunkCounts_.clear();
-        chunkOffsets_.clear();
-        for (const MeshChunk& c : m.gpu->chunks) {
-            Vec3 lo, hi;
-            transformBounds(m.model, c.boundsMin, c.boundsMax, lo, hi);
-            if (!frustum.intersects(lo, hi)) continue;
-            const bool under = m.renderer->material.lit && underAShadow(frame, lo, hi);
-            if (under != shadowed) continue;
-            chunkCounts_.push_back(c.count);
-            chunkOffsets_.push_back(reinterpret_cast<const void*>(c.byteOffset));
-        }
-        if (chunkCounts_.empty()) continue;
-        useMeshProgram(shadowed, m);
-        glMultiDrawElements(GL_TRIANGLES, chunkCounts_.data(), GL_UNSIGNED_INT,
-                            chunkOffsets_.data(), GLsizei(chunkCounts_.size()));
-        stats.chunksDrawn += int(chunkCounts_.size());
+    for (int under : {0, 1}) {
+        chunkCounts_[under].clear();
+        chunkOffsets_[under].clear();
+    }
+    for (const MeshChunk& c : m.gpu->chunks) {
+        Vec3 lo, hi;
+        transformBounds(m.model, c.boundsMin, c.boundsMax, lo, hi);
+        if (!frustum.intersects(lo, hi)) continue;
+        const int under = m.renderer->material.lit && underAShadow(frame, lo, hi) ? 1 : 0;
+        chunkCounts_[under].push_back(c.count);
+        chunkOffsets_[under].push_back(reinterpret_cast<const void*>(c.byteOffset));
+    }
+    for (int under : {0, 1}) {
+        if (chunkCounts_[under].empty()) continue;
+        useMeshProgram(under == 1, m);
+        glMultiDrawElements(GL_TRIANGLES, chunkCounts_[under].data(), GL_UNSIGNED_INT,
+                            chunkOffsets_[under].data(), GLsizei(chunkCounts_[under].size()));
+        stats.chunksDrawn += int(chunkCounts_[under].size());
         ++stats.drawCalls;
     }
 }

@@ -50,8 +50,9 @@ class ScenePass {
     size_t instanceCapacity_ = 0;
     std::vector<Item> items_;
     std::vector<MeshInstance> instances_;
-    std::vector<GLsizei> chunkCounts_;
-    std::vector<const void*> chunkOffsets_;
+    // Chunks in view, apart from (0) and under (1) a blob shadow.
+    std::vector<GLsizei> chunkCounts_[2];
+    std::vector<const void*> chunkOffsets_[2];
     struct MeshUniforms {
         GLint viewProj, flipV, texture, lit, toLight, lightColour, ambient, eye, fogColour, fog,
             shadowCount, shadows, shadowLook;

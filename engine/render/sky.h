@@ -7,8 +7,8 @@
 
 namespace ember {
 
-class Sky : public ComponentOf<Sky> {
-  public:
+// What a frame needs of the sky; the renderer copies it once per frame.
+struct SkyLook {
     Vec3 top{0.32f, 0.52f, 0.85f};
     Vec3 horizon{0.78f, 0.86f, 0.95f};
     Vec3 bottom{0.55f, 0.58f, 0.62f};  // below the horizon, seen from high up
@@ -18,7 +18,9 @@ class Sky : public ComponentOf<Sky> {
     float fogEnd = 520.f;
     float blobShadowStrength = 0.55f;   // 0 invisible, 1 black at the centre
     float blobShadowFadeHeight = 40.f;  // gone this far above the ground
+};
 
+class Sky : public ComponentOf<Sky>, public SkyLook {
   protected:
     void onAttach() override;
     void onDetach() override;

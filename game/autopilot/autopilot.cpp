@@ -28,14 +28,33 @@ float volumeTop(const SceneObject& o) {
     return o.position().y + 0.5f * box->size().y * o.lossyScale().y + 1.f;
 }
 
-// How far a point is, across the ground, from a hurdle volume's footprint.
-float footprintDistance(const SceneObject& o, Vec3 point) {
-    const auto* box = o.get<BoxCollider>();
-    const Vec3 centre = o.position();
-    if (!box) return glm::length(Vec2(point.x - centre.x, point.z - centre.z));
-    const Vec3 local = Vec3(glm::inverse(o.worldMatrix()) * Vec4(point, 1.f)) - box->center();
-    const Vec3 outside = glm::max(glm::abs(local) - 0.5f * box->size(), Vec3(0.f)) * o.lossyScale();
-    return glm::length(Vec2(outside.x, outside.z));
+// How far points are, across the ground, from a hurdle volume's footprint
+// (its box collider, or its position when it has none).
+class Footprint {
+  public:
+    explicit Footprint(const SceneObject& o)
+        : box_(o.get<BoxCollider>()),
+          centre_(o.position()),
+          scale_(o.lossyScale()),
+          toLocal_(box_ ? glm::inverse(o.worldMatrix()) : Mat4(1.f)) {}
+    float distanceTo(Vec3 point) const {
+        if (!box_) return glm::length(Vec2(point.x - centre_.x, point.z - centre_.z));
+        const Vec3 local = Vec3(toLocal_ * Vec4(point, 1.f)) - box_->center();
+        const Vec3 outside = glm::max(glm::abs(local) - 0.5f * box_->size(), Vec3(0.f)) * scale_;
+        return glm::length(Vec2(outside.x, outside.z));
+    }
+
+  private:
+    const BoxCollider* box_;
+    Vec3 centre_, scale_;
+    Mat4 toLocal_;
+};
+
+// Adds dt to a timer; true on the frame it passes `at`.
+bool passes(float& timer, float dt, float at) {
+    const float before = timer;
+    timer += dt;
+    return before < at && timer >= at;
 }
 
 }  // namespace
@@ -172,9 +191,10 @@ float Autopilot::hurdleFloor(Vec3 from, Vec3 to) const {
     for (const Ref<SceneObject>& hurdle : hurdles_) {
         const SceneObject* h = hurdle.get();
         if (!h || !h->activeInHierarchy()) continue;
+        const Footprint footprint(*h);
         for (int i = 0; i <= samples; ++i) {
             const Vec3 point = from + along * (float(i) / float(samples));
-            if (footprintDistance(*h, point) < hurdleMargin) {
+            if (footprint.distanceTo(point) < hurdleMargin) {
                 floor = std::max(floor, volumeTop(*h) + hurdleClearance * 0.5f);
                 break;
             }
@@ -223,9 +243,7 @@ void Autopilot::carryOnAfterTheResult() {
         resultShownFor_ = 0.f;
         return;
     }
-    const float before = resultShownFor_;
-    resultShownFor_ += dt;
-    if (before < resultPause && resultShownFor_ >= resultPause) choice->tap(input());
+    if (passes(resultShownFor_, dt, resultPause)) choice->tap(input());
 }
 
 // An advert over the result panel hides its buttons: close it as a player
@@ -239,9 +257,7 @@ bool Autopilot::closeAdvertIfShown(float dt) {
         return false;
     }
     closeAdvert.button = Ref<Button>(button);
-    const float before = advertShownFor_;
-    advertShownFor_ += dt;
-    if (before < advertPause && advertShownFor_ >= advertPause) closeAdvert.tap(input());
+    if (passes(advertShownFor_, dt, advertPause)) closeAdvert.tap(input());
     return true;
 }
 
@@ -272,10 +288,7 @@ void Autopilot::steerTowards(Vec3 point, float wantedSpeed) {
 // for, less what the helicopter is already turning.
 void Autopilot::turnBy(float bearing) {
     const float wanted = clamp(bearing / fullTurnBearing - yawRate_ * turnDamping, -1.f, 1.f);
-    const float now = flight_->hMove.x;
-    const float band = 1.5f * time().stepLength();
-    right.hold(input(), now < wanted - band);
-    left.hold(input(), now > wanted + band);
+    nudge(right, left, flight_->hMove.x, wanted);
 }
 
 // Moves the forward control towards what the missing speed along the nose
@@ -286,10 +299,15 @@ void Autopilot::holdSpeed(float wantedSpeed) {
     const float length = glm::length(nose);
     const float speed = length > 1e-4f ? glm::dot(velocity_, nose / length) : 0.f;
     const float wanted = clamp((wantedSpeed - speed) * speedGain, -1.f, 1.f);
-    const float now = flight_->hMove.y;
+    nudge(forward, backward, flight_->hMove.y, wanted);
+}
+
+// Holds one of a pair of buttons while a control that moves a step per
+// frame is more than a step and a half from where it should be.
+void Autopilot::nudge(HeldButton& more, HeldButton& less, float now, float wanted) {
     const float band = 1.5f * time().stepLength();
-    forward.hold(input(), now < wanted - band);
-    backward.hold(input(), now > wanted + band);
+    more.hold(input(), now < wanted - band);
+    less.hold(input(), now > wanted + band);
 }
 
 void Autopilot::releaseAll() {

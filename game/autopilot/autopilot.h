@@ -63,6 +63,7 @@ class Autopilot : public BehaviourOf<Autopilot> {
     void steerTowards(Vec3 point, float wantedSpeed);
     void turnBy(float bearing);
     void holdSpeed(float wantedSpeed);
+    void nudge(HeldButton& more, HeldButton& less, float now, float wanted);
     void watchMotion(float dt);
     float predictedSplashDistance() const;
     float hurdleFloor(Vec3 from, Vec3 to) const;
