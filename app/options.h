@@ -9,12 +9,14 @@ struct Options {
     bool headless = false;
     int headlessFps = 60;  // frames per simulated second in a headless run
     std::string dataDir;
-    std::string scene = "PlayScene";
+    // Empty: "Splash", or "PlayScene" when a mission or level is given.
+    std::string scene;
     int mission = 0;  // 0: keep the stored selection
     int level = 0;
     enum class Autopilot { off, fly, crash } autopilot = Autopilot::off;
     double quitAfter = 0.0;  // 0: run until closed
     std::string screenshot;
+    std::string driveScript;  // --drive FILE
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool help = false;
