@@ -1,8 +1,8 @@
 #include "game/scenes/helicopter_model.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <array>
 
+#include "engine/core/data_file.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/particles/particle_emitter.h"
@@ -10,16 +10,6 @@
 
 namespace ember {
 namespace {
-
-using nlohmann::json;
-
-Vec4 colour(const json& j, Vec4 fallback) {
-    if (!j.is_array() || j.size() < 3) return fallback;
-    Vec4 c = fallback;
-    for (size_t i = 0; i < 4 && i < j.size(); ++i)
-        if (j[i].is_number()) c[int(i)] = j[i].get<float>();
-    return c;
-}
 
 SceneObject& part(World& world, SceneObject& parent, const char* name, std::shared_ptr<Mesh> mesh,
                   Vec3 at, Vec3 scale, Vec4 tint) {
@@ -56,36 +46,36 @@ SceneObject& crashEffect(World& world, SceneObject& parent, const char* name, Ve
 
 SkinCatalogue loadSkins(const std::string& path) {
     SkinCatalogue c;
-    try {
-        std::ifstream in(path);
-        if (!in) throw std::runtime_error("missing");
-        const json doc = json::parse(in);
-        for (const json& s : doc.at("skins")) {
-            SkinLook look;
-            look.name = s.value("name", look.name);
-            look.body = colour(s.value("body", json()), look.body);
-            look.stripe = colour(s.value("stripe", json()), look.stripe);
-            look.glass = colour(s.value("glass", json()), look.glass);
-            look.stripedTail = s.value("tail", "stripe") == "stripe";
-            c.skins.push_back(look);
-        }
-        const json f = doc.value("flight", json::object());
-        c.flight.mass = f.value("mass", c.flight.mass);
-        c.flight.linearDrag = f.value("linearDrag", c.flight.linearDrag);
-        c.flight.angularDrag = f.value("angularDrag", c.flight.angularDrag);
-        if (f.contains("bodySize") && f["bodySize"].is_array() && f["bodySize"].size() == 3)
-            c.flight.bodySize = {f["bodySize"][0].get<float>(), f["bodySize"][1].get<float>(),
-                                 f["bodySize"][2].get<float>()};
-        c.flight.hoseRate = f.value("hoseRate", c.flight.hoseRate);
-        c.flight.hoseMistRate = f.value("hoseMistRate", c.flight.hoseMistRate);
-        c.flight.hoseSpeed = f.value("hoseSpeed", c.flight.hoseSpeed);
-        c.flight.hoseSpread = f.value("hoseSpread", c.flight.hoseSpread);
-    } catch (const std::exception& e) {
-        logError("skins: '", path, "' cannot be read (", e.what(), "); using the built-in skins");
-        c.skins.clear();
+    const DataNode root = DataFile::load(path).root();
+    constexpr std::array<std::string_view, 2> tails{"stripe", "body"};
+    for (const DataNode& s : root.list("skins")) {
+        SkinLook look;
+        look.name = s.text("name", look.name);
+        look.body = s.vec4("body", look.body, 0.f, 1.f);
+        look.stripe = s.vec4("stripe", look.stripe, 0.f, 1.f);
+        look.glass = s.vec4("glass", look.glass, 0.f, 1.f);
+        look.stripedTail = s.choice("tail", "stripe", tails) == "stripe";
+        c.skins.push_back(look);
     }
-    while (c.skins.size() < 3) c.skins.push_back(SkinLook{});
-    c.skins.resize(3);
+    // The store sells exactly three helicopters.
+    if (c.skins.size() != SkinCatalogue::count) {
+        root.error("skins",
+                   concat("holds ", c.skins.size(), " skins; the store has ", SkinCatalogue::count,
+                          c.skins.size() < SkinCatalogue::count
+                              ? ", the missing ones fly the built-in look"
+                              : ", the ones after that are not offered"));
+        c.skins.resize(SkinCatalogue::count);
+    }
+    const DataNode f = root.object("flight");
+    FlightSetup& flight = c.flight;
+    flight.mass = f.number("mass", flight.mass, 1.f, 100000.f);
+    flight.linearDrag = f.number("linearDrag", flight.linearDrag, 0.f, DataNode::anyValue);
+    flight.angularDrag = f.number("angularDrag", flight.angularDrag, 0.f, DataNode::anyValue);
+    flight.bodySize = f.vec3("bodySize", flight.bodySize, 0.1f, 100.f);
+    flight.hoseRate = f.number("hoseRate", flight.hoseRate, 0.f, DataNode::anyValue);
+    flight.hoseMistRate = f.number("hoseMistRate", flight.hoseMistRate, 0.f, DataNode::anyValue);
+    flight.hoseSpeed = f.number("hoseSpeed", flight.hoseSpeed);
+    flight.hoseSpread = f.number("hoseSpread", flight.hoseSpread);
     return c;
 }
 

@@ -31,7 +31,8 @@ struct FlightSetup {
 };
 
 struct SkinCatalogue {
-    std::vector<SkinLook> skins;  // always three
+    static constexpr size_t count = 3;
+    std::vector<SkinLook> skins;  // always `count`
     FlightSetup flight;
 };
 
