@@ -5,7 +5,6 @@
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/particles/particle_emitter.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace ember {
@@ -19,26 +18,6 @@ SceneObject& part(World& world, SceneObject& parent, const char* name, std::shar
     auto& r = o.add<MeshRenderer>();
     r.mesh = std::move(mesh);
     r.material.colour = tint;
-    return o;
-}
-
-SceneObject& crashEffect(World& world, SceneObject& parent, const char* name, Vec4 start, Vec4 end,
-                         float size, float speed) {
-    SceneObject& o = world.create(name, &parent);
-    o.setLocalEulerAngles({-90.f, 0.f, 0.f});  // emit upwards
-    auto& e = o.add<ParticleEmitter>();
-    e.settings.rate = 60.f;
-    e.settings.lifetime = 1.6f;
-    e.settings.startSpeed = speed;
-    e.settings.spreadAngle = 35.f;
-    e.settings.gravityFactor = -0.15f;
-    e.settings.startSize = size;
-    e.settings.endSize = size * 2.5f;
-    e.settings.startColour = start;
-    e.settings.endColour = end;
-    e.settings.maxParticles = 200;
-    e.settings.playOnAwake = true;
-    o.setActive(false);
     return o;
 }
 
@@ -72,10 +51,6 @@ SkinCatalogue loadSkins(const std::string& path) {
     flight.linearDrag = f.number("linearDrag", flight.linearDrag, 0.f, DataNode::anyValue);
     flight.angularDrag = f.number("angularDrag", flight.angularDrag, 0.f, DataNode::anyValue);
     flight.bodySize = f.vec3("bodySize", flight.bodySize, 0.1f, 100.f);
-    flight.hoseRate = f.number("hoseRate", flight.hoseRate, 0.f, DataNode::anyValue);
-    flight.hoseMistRate = f.number("hoseMistRate", flight.hoseMistRate, 0.f, DataNode::anyValue);
-    flight.hoseSpeed = f.number("hoseSpeed", flight.hoseSpeed);
-    flight.hoseSpread = f.number("hoseSpread", flight.hoseSpread);
     return c;
 }
 
@@ -144,10 +119,6 @@ HelicopterModel buildHelicopterModel(World& world, SceneObject& root, const Skin
     head.setLocalEulerAngles({90.f, 0.f, 0.f});
     head.get<MeshRenderer>()->material.emissive = Vec3(0.1f, 0.5f, 0.15f);
 
-    m.fireEffect = &crashEffect(world, root, "CrashFire", {1.f, 0.75f, 0.2f, 1.f},
-                                {0.8f, 0.1f, 0.f, 0.f}, 0.9f, 3.f);
-    m.destroyEffect = &crashEffect(world, root, "CrashSmoke", {0.25f, 0.24f, 0.23f, 0.9f},
-                                   {0.4f, 0.4f, 0.4f, 0.f}, 1.5f, 2.f);
     return m;
 }
 
