@@ -30,6 +30,7 @@
 #include "game/scenes/fire_effects.h"
 #include "game/scenes/helicopter_model.h"
 #include "game/scenes/hud_builder.h"
+#include "game/scenes/hud_layout.h"
 #include "game/scenes/landscape.h"
 #include "game/scenes/level_layouts.h"
 #include "game/scenes/props.h"
@@ -294,7 +295,7 @@ void buildPlayScene(World& world) {
     level.cameraSwitcher = Ref(cams.switcher);
     auto& follow = cams.rig->add<FollowTargetCamera>();
 
-    const HudParts hud = buildHud(world);
+    const HudParts hud = buildHud(world, HudLayout::load(world.assetPath("hud/hud.json")));
     follow.forward = Ref(&hud.forward->object());
     follow.backward = Ref(&hud.backward->object());
     follow.leftBtn = Ref(&hud.left->object());
