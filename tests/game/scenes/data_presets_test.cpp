@@ -12,6 +12,7 @@
 #include "game/scenes/hud_builder.h"
 #include "game/scenes/hud_layout.h"
 #include "game/scenes/level_layouts.h"
+#include "game/scenes/props.h"
 #include "game/scenes/world_settings.h"
 
 namespace ember::testing {
@@ -27,6 +28,11 @@ TEST(ShippedData, EveryFileReadsWithoutAWarning) {
     EXPECT_EQ(loadLevelLayouts(shipped("levels/levels.json")).size(), 10u);
     EXPECT_EQ(loadSkins(shipped("skins/skins.json")).skins.size(), 3u);
     loadWorldSettings(shipped("world/world.json"));
+    const props::Looks looks = props::loadLooks(shipped("world/props.json"));
+    // Every building a level sets on fire has its look.
+    for (const LevelLayout& l : loadLevelLayouts(shipped("levels/levels.json")))
+        EXPECT_TRUE(looks.sites.contains(l.fireKind)) << l.name;
+    EXPECT_EQ(looks.houseWalls.size(), 4u);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
     // The full fire burns hardest; the hose's drops collide, so fires count them.
     EXPECT_GT(effects.fire[0].flames.rate, effects.fire[1].flames.rate);
@@ -38,9 +44,8 @@ TEST(ShippedData, EveryFileReadsWithoutAWarning) {
 TEST(ShippedData, TheHudLayoutPlacesEveryWidgetTheHudHas) {
     World world;
     HudParts hud;
-    world.scenes().add("Hud", [&](World& w) {
-        hud = buildHud(w, HudLayout::load(shipped("hud/hud.json")));
-    });
+    world.scenes().add(
+        "Hud", [&](World& w) { hud = buildHud(w, HudLayout::load(shipped("hud/hud.json"))); });
     LogCapture log;
     world.loadScene("Hud");
     for (const LogLine& l : log.lines()) EXPECT_EQ(l.level, LogLevel::info) << l.text;
