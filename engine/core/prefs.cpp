@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace ember {
@@ -31,42 +32,7 @@ bool writeAll(int fd, const std::string& text) {
 }
 
 // Far above any real store; a bigger file is not one of ours.
-constexpr off_t kMaxStoreBytes = 4 << 20;
-
-// A FIFO or a device in the file's place must not hang the start: the open
-// never blocks, and only a regular file is read.
-bool readWhole(const std::string& path, std::string& text, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        problem = "not a regular file";
-        return false;
-    }
-    if (info.st_size > kMaxStoreBytes) {
-        ::close(fd);
-        problem = "larger than any store";
-        return false;
-    }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            problem = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        text.append(buffer, size_t(n));
-    }
-    ::close(fd);
-    return true;
-}
+constexpr size_t kMaxStoreBytes = size_t(4) << 20;
 
 bool fitsInt(const nlohmann::json& value) {
     if (value.is_number_unsigned()) return value.get<unsigned long long>() <= INT_MAX;
@@ -131,7 +97,7 @@ Prefs::Read Prefs::readStore(const std::string& path, std::string& problem) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) return Read::missing;
     std::string text;
-    if (!readWhole(path, text, problem)) return Read::damaged;
+    if (!readRegularFile(path, text, problem, kMaxStoreBytes)) return Read::damaged;
     try {
         const auto doc = nlohmann::json::parse(text);
         if (!doc.is_object()) throw std::runtime_error("not a JSON object");
