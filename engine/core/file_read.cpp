@@ -20,7 +20,7 @@ bool readRegularFile(const std::string& path, std::string& text, std::string& pr
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        problem = S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file";
+        problem = S_ISDIR(info.st_mode) ? "a folder, not a regular file" : "not a regular file";
         return false;
     }
     if (size_t(info.st_size) > maxBytes) {
