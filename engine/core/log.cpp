@@ -10,6 +10,7 @@ struct LogState {
     std::FILE* file = nullptr;
     std::string filePath;
     bool quiet = false;
+    LogLevel consoleLevel = LogLevel::info;
     std::vector<LogCapture*> captures;
 };
 
@@ -34,7 +35,8 @@ const char* prefix(LogLevel level) {
 
 void Log::write(LogLevel level, std::string_view text) {
     LogState& s = state();
-    if (!s.quiet) std::fprintf(stderr, "[%s] %.*s\n", prefix(level), int(text.size()), text.data());
+    if (!s.quiet && level >= s.consoleLevel)
+        std::fprintf(stderr, "[%s] %.*s\n", prefix(level), int(text.size()), text.data());
     if (s.file) {
         std::fprintf(s.file, "[%s] %.*s\n", prefix(level), int(text.size()), text.data());
         std::fflush(s.file);
@@ -56,6 +58,10 @@ const std::string& Log::filePath() {
 
 void Log::setQuiet(bool quiet) {
     state().quiet = quiet;
+}
+
+void Log::setConsoleLevel(LogLevel lowest) {
+    state().consoleLevel = lowest;
 }
 
 LogCapture::LogCapture() {
