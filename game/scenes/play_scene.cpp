@@ -26,6 +26,7 @@
 #include "game/gameplay/vehicle_settings.h"
 #include "game/gameplay/water_particle_collision.h"
 #include "game/scenes/bind.h"
+#include "game/scenes/effect_presets.h"
 #include "game/scenes/fire_effects.h"
 #include "game/scenes/helicopter_model.h"
 #include "game/scenes/hud_builder.h"
@@ -55,7 +56,7 @@ float groundHeight(const void* shape, float x, float z) {
 // One level's set-up: its intro camera pose, its burning site with the three
 // fires, and its hurdles, all under one object the level run activates.
 LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int number,
-                              const TerrainShape& ground) {
+                              const TerrainShape& ground, const EffectPresets& effects) {
     SceneObject& root = world.create("Level_" + std::to_string(number));
     auto& meta = root.add<LevelMetaGamePlay>();
     meta.levelTime = layout.timeMinutes;
@@ -71,7 +72,8 @@ LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int numbe
     SceneObject& site = props::burningSite(world, root, foot, layout.fireKind);
     site.add<WaterParticleCollision>();
     meta.target = Ref<SceneObject>(&site);
-    const FireEmitters fire = buildFireEmitters(world, site, site.get<BoxCollider>()->size());
+    const FireEmitters fire =
+        buildFireEmitters(world, site, site.get<BoxCollider>()->size(), effects);
     meta.particles = {Ref<ParticleEmitter>(fire.full), Ref<ParticleEmitter>(fire.reduced),
                       Ref<ParticleEmitter>(fire.last)};
 
@@ -82,8 +84,8 @@ LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int numbe
 }
 
 // A complete player helicopter in one skin, parked on the helipad.
-SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& flight, Vec3 padTop,
-                         int index) {
+SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& flight,
+                         const EffectPresets& effects, Vec3 padTop, int index) {
     SceneObject& heli = world.create("Helicopter_" + std::to_string(index + 1));
     heli.setTag("Heli");
     heli.setPosition(padTop + Vec3(0.f, flight.bodySize.y * 0.62f + 0.15f, 0.f));
@@ -117,14 +119,15 @@ SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& 
     flightModel.gyroY = 0.05f;
 
     auto& hose = heli.add<HoseController>();
-    for (ParticleEmitter* e : buildHoseEmitters(world, *model.nozzle, flight))
+    for (ParticleEmitter* e : buildHoseEmitters(world, *model.nozzle, effects))
         hose.emiiters.push_back(Ref(e));
 
     auto& crash = heli.add<HeliController>();
     crash.hose = Ref<HoseController>(&hose);
     crash.arrow = Ref<SceneObject>(model.arrow);
-    crash.fireParticle = Ref<SceneObject>(model.fireEffect);
-    crash.destroyerParticle = Ref<SceneObject>(model.destroyEffect);
+    const CrashEffects wreck = buildCrashEffects(world, heli, effects);
+    crash.fireParticle = Ref<SceneObject>(wreck.fire);
+    crash.destroyerParticle = Ref<SceneObject>(wreck.debris);
     crash.blast = GameSounds::crashBlast();
     return heli;
 }
@@ -264,6 +267,7 @@ void buildPlayScene(World& world) {
     const std::vector<LevelLayout> layouts =
         loadLevelLayouts(world.assetPath("levels/levels.json"));
     const SkinCatalogue skins = loadSkins(world.assetPath("skins/skins.json"));
+    const EffectPresets effects = loadEffectPresets(world.assetPath("effects/effects.json"));
 
     std::vector<Vec2> sites;
     for (const LevelLayout& l : layouts) sites.push_back(l.target);
@@ -276,10 +280,11 @@ void buildPlayScene(World& world) {
     SceneObject& run = world.create("SceneController");
     auto& level = run.add<SceneController>();
     for (size_t i = 0; i < layouts.size(); ++i)
-        level.levelMetas.push_back(Ref(&buildLevel(world, layouts[i], int(i) + 1, *land.shape)));
+        level.levelMetas.push_back(
+            Ref(&buildLevel(world, layouts[i], int(i) + 1, *land.shape, effects)));
     for (int i = 0; i < 3; ++i) {
         SceneObject& heli =
-            buildPlayer(world, skins.skins[size_t(i)], skins.flight, land.helipadTop, i);
+            buildPlayer(world, skins.skins[size_t(i)], skins.flight, effects, land.helipadTop, i);
         if (i > 0) heli.setActive(false);  // the first skin flies when none is chosen
         level.player[size_t(i)] = Ref(&heli);
     }
