@@ -1,67 +1,29 @@
 #include "game/frontend/link_settings.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "engine/core/app_services.h"
+#include "engine/core/data_file.h"
 #include "engine/core/log.h"
 
 namespace ember {
-namespace {
-
-using nlohmann::json;
-
-std::string readUrl(const json& j, const std::string& file, const char* key) {
-    if (j.contains(key) && j[key].is_string()) return j[key].get<std::string>();
-    logWarning("links: '", file, "' has no address '", key, "'; that link stays closed");
-    return {};
-}
-
-}  // namespace
 
 LinkSettings loadLinkSettings(const std::string& path) {
     LinkSettings s;
-    std::ifstream in(path);
-    if (!in) {
-        logWarning("links: cannot open '", path, "'; every link stays closed");
-        return s;
+    const DataFile file = DataFile::load(path);
+    const DataNode root = file.root();
+    s.storePage = root.text("storePage", s.storePage);
+    s.developerPage = root.text("developerPage", s.developerPage);
+    s.rateUsPage = root.text("rateUsPage", s.rateUsPage);
+    const std::vector<DataNode> games = root.list("promotedGames");
+    for (size_t i = 0; i < s.promotedGames.size() && i < games.size(); ++i) {
+        s.promotedGames[i] = games[i].text("url", s.promotedGames[i]);
+        s.promotedGameNames[i] = games[i].text("name", s.promotedGameNames[i]);
     }
-    try {
-        const json j = json::parse(in);
-        s.storePage = readUrl(j, path, "storePage");
-        s.developerPage = readUrl(j, path, "developerPage");
-        s.rateUsPage = readUrl(j, path, "rateUsPage");
-        const json& games = j.contains("promotedGames") ? j["promotedGames"] : json::array();
-        for (size_t i = 0; i < s.promotedGames.size(); ++i) {
-            if (games.is_array() && i < games.size() && games[i].is_string())
-                s.promotedGames[i] = games[i].get<std::string>();
-            else
-                logWarning("links: '", path, "' has no promoted game ", i + 1);
-        }
-        if (j.contains("promotedGameNames") && j["promotedGameNames"].is_array()) {
-            const json& names = j["promotedGameNames"];
-            for (size_t i = 0; i < s.promotedGameNames.size() && i < names.size(); ++i)
-                if (names[i].is_string()) s.promotedGameNames[i] = names[i].get<std::string>();
-        }
-        const json& policies = j.contains("privacyPolicies") ? j["privacyPolicies"] : json::array();
-        for (size_t i = 0; i < s.privacyPolicies.size(); ++i) {
-            if (policies.is_array() && i < policies.size() && policies[i].is_string())
-                s.privacyPolicies[i] = policies[i].get<std::string>();
-            else
-                logWarning("links: '", path, "' has no privacy policy for account ", i + 1);
-        }
-        if (j.contains("account") && j["account"].is_number_integer()) {
-            const int a = j["account"].get<int>();
-            if (a >= 0 && a <= 9)
-                s.account = a;
-            else
-                logWarning("links: '", path, "' names account ", a, ", not 0-9; using none");
-        }
-    } catch (const std::exception& e) {
-        logWarning("links: '", path, "' is not valid JSON (", e.what(),
-                   "); every link stays closed");
-        return LinkSettings{};
-    }
+    if (file.ok() && games.size() != s.promotedGames.size())
+        root.warn("promotedGames", "wants three games; the others' links stay closed");
+    const std::vector<DataNode> accounts = root.list("accounts");
+    for (size_t i = 0; i < s.privacyPolicies.size() && i < accounts.size(); ++i)
+        s.privacyPolicies[i] = accounts[i].text("privacyPolicy", s.privacyPolicies[i]);
+    s.account = root.integer("account", s.account, 0, 9);
     return s;
 }
 

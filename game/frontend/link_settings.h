@@ -21,8 +21,8 @@ struct LinkSettings {
     int account = 0;  // the account this build is made for; 0 = none
 };
 
-// A missing file or field leaves the address empty (with a warning), and an
-// empty address is never opened.
+// A missing file or field leaves the address empty, and an empty address is
+// never opened (opening it logs a warning).
 LinkSettings loadLinkSettings(const std::string& path);
 
 // Opens an https address through the app services; anything else (missing,

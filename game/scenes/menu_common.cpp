@@ -1,10 +1,7 @@
 #include "game/scenes/menu_common.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "engine/audio/audio_source.h"
-#include "engine/core/log.h"
+#include "engine/core/data_file.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/widget.h"
@@ -91,27 +88,14 @@ SceneObject& buildMenuBackdrop(World& world, const SkinCatalogue& skins, const B
 
 std::vector<MissionLook> loadMissionLooks(const std::string& path) {
     std::vector<MissionLook> out;
-    auto colour = [](const nlohmann::json& j, Vec4 fallback) {
-        if (!j.is_array() || j.size() < 4) return fallback;
-        Vec4 c;
-        for (int i = 0; i < 4; ++i)
-            c[i] = j[size_t(i)].is_number() ? j[size_t(i)].get<float>() : fallback[i];
-        return c;
-    };
-    try {
-        std::ifstream in(path);
-        if (!in) throw std::runtime_error("cannot open the file");
-        const nlohmann::json j = nlohmann::json::parse(in);
-        for (const auto& m : j.at("missions")) {
-            MissionLook look;
-            look.name = m.value("name", "Mission " + std::to_string(out.size() + 1));
-            look.blurb = m.value("blurb", std::string());
-            look.cardTop = colour(m.value("cardTop", nlohmann::json()), look.cardTop);
-            look.cardBottom = colour(m.value("cardBottom", nlohmann::json()), look.cardBottom);
-            out.push_back(look);
-        }
-    } catch (const std::exception& e) {
-        logWarning("missions: '", path, "': ", e.what(), "; using three plain missions");
+    const DataFile file = DataFile::load(path);
+    for (const DataNode& m : file.root().list("missions")) {
+        MissionLook look;
+        look.name = m.text("name", "Mission " + std::to_string(out.size() + 1));
+        look.blurb = m.text("blurb", look.blurb);
+        look.cardTop = m.vec4("cardTop", look.cardTop, 0.f, 1.f);
+        look.cardBottom = m.vec4("cardBottom", look.cardBottom, 0.f, 1.f);
+        out.push_back(look);
     }
     while (out.size() < 3) out.push_back({"Mission " + std::to_string(out.size() + 1), ""});
     return out;

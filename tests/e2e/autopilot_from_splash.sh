@@ -4,7 +4,7 @@ source "$(dirname "$0")/lib.bash"
 data="$WORK/data"
 mkdir -p "$data"
 echo '{"unlockedMissions": "1_3", "tut2": 1}' >"$data/prefs.json"
-run --headless --autopilot --data-dir "$data" --quit-after 900 || fail "exit $?"
+run --verbose --headless --autopilot --data-dir "$data" --quit-after 900 || fail "exit $?"
 [[ "$RESULT" == "result: complete mission=1 level=3 "* ]] || fail "not level 3 complete: $RESULT"
 for step in "menu pilot: Play" "menu pilot: Mission1" "menu pilot: Level3" "menu pilot: PlayLevel" \
             "menu pilot: Continue"; do

@@ -3,7 +3,7 @@
 # closed and Home lands on the main menu again.
 source "$(dirname "$0")/lib.bash"
 data="$WORK/data"
-run --headless --data-dir "$data" --drive "$(dirname "$0")/drive/first_level.drive" --quit-after 900 ||
+run --verbose --headless --data-dir "$data" --drive "$(dirname "$0")/drive/first_level.drive" --quit-after 900 ||
     fail "exit $? ($(grep 'drive: failed' "$WORK/err"))"
 grep -q "drive: script done" "$WORK/err" || fail "the script did not finish"
 [[ "$(pref "$data" unlockedMissions)" == "1_2" ]] || fail "unlockedMissions is $(pref "$data" unlockedMissions)"

@@ -241,7 +241,7 @@ TEST(Links, AMissingFileOrFieldLeavesTheLinkClosed) {
     const LinkSettings none = loadLinkSettings("/nonexistent/links.json");
     EXPECT_TRUE(none.storePage.empty());
     EXPECT_EQ(none.account, 0);
-    EXPECT_TRUE(log.contains("cannot open"));
+    EXPECT_TRUE(log.contains("links.json"));
 }
 
 }  // namespace
