@@ -118,10 +118,10 @@ void buildQuit(World& world, SceneObject& canvas, MainMenuUiController& menu,
 
 void buildButtons(World& world, SceneObject& canvas, MainMenuUiController& menu) {
     // Title, top left.
-    const Rect titleRect{{0.f, 0.f}, {70.f, 50.f}, {720.f, 110.f}, Vec2(0.f)};
-    shadowedText(world, canvas, "GameTitle", titleRect, "EMBER PATROL", 92.f, ui_kit::kAccent);
-    const Rect tagRect{{0.f, 0.f}, {74.f, 150.f}, {720.f, 44.f}, Vec2(0.f)};
-    shadowedText(world, canvas, "Tagline", tagRect, "Fly in. Put it out. Fly home.", 32.f,
+    const Rect titleRect{{0.f, 0.f}, {70.f, 38.f}, {720.f, 100.f}, Vec2(0.f)};
+    shadowedText(world, canvas, "GameTitle", titleRect, "EMBER PATROL", 84.f, ui_kit::kAccent);
+    const Rect tagRect{{0.f, 0.f}, {74.f, 128.f}, {720.f, 40.f}, Vec2(0.f)};
+    shadowedText(world, canvas, "Tagline", tagRect, "Fly in. Put it out. Fly home.", 30.f,
                  Vec4(1.f));
     for (const char* name : {"GameTitle", "GameTitleShadow", "Tagline", "TaglineShadow"})
         canvas.find(name)->get<Text>()->align = TextAlign::left;
@@ -131,13 +131,13 @@ void buildButtons(World& world, SceneObject& canvas, MainMenuUiController& menu)
     Image& columnArea = column.add<Image>();
     columnArea.anchorMin = columnArea.anchorMax = Vec2(0.f, 0.5f);
     columnArea.pivot = Vec2(0.f, 0.5f);
-    columnArea.anchoredPosition = Vec2(70.f, 52.f);
-    columnArea.size = Vec2(340.f, 374.f);
+    columnArea.anchoredPosition = Vec2(70.f, 30.f);
+    columnArea.size = Vec2(340.f, 338.f);
     columnArea.colour = Vec4(0.f);
     columnArea.raycastTarget = false;
 
     Button& play = ui_kit::textButton(
-        world, column, "Play", {{0.f, 0.f}, {0.f, 0.f}, {340.f, 90.f}}, "PLAY", ui_kit::kAccent);
+        world, column, "Play", {{0.f, 0.f}, {0.f, 0.f}, {340.f, 80.f}}, "PLAY", ui_kit::kAccent);
     play.object().get<Image>()->pivot = Vec2(0.f);
     onClick(play, menu, &MainMenuUiController::Play);
 
@@ -150,13 +150,13 @@ void buildButtons(World& world, SceneObject& canvas, MainMenuUiController& menu)
                              {"Settings", "Settings", &MainMenuUiController::settingPressed},
                              {"RateUs", "Rate us", &MainMenuUiController::ratePressed},
                              {"MoreGames", "More games", &MainMenuUiController::MoreGamesPressed}};
-    float y = 102.f;
+    float y = 92.f;
     for (const Entry& e : entries) {
-        Button& b = ui_kit::textButton(world, column, e.name, {{0.f, 0.f}, {0.f, y}, {340.f, 58.f}},
+        Button& b = ui_kit::textButton(world, column, e.name, {{0.f, 0.f}, {0.f, y}, {340.f, 52.f}},
                                        e.label, kMenuButton);
         b.object().get<Image>()->pivot = Vec2(0.f);
         onClick(b, menu, e.action);
-        y += 68.f;
+        y += 62.f;
     }
 
     // Quit, top right.

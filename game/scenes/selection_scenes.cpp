@@ -24,11 +24,11 @@ const Vec4 kLockShade{0.02f, 0.03f, 0.05f, 0.72f};
 
 void header(World& world, SceneObject& canvas, const std::string& title, const std::string& sub) {
     Image& bar =
-        ui_kit::image(world, canvas, "HeaderBar", {{0.5f, 0.f}, {0.f, 70.f}, {820.f, 110.f}},
+        ui_kit::image(world, canvas, "HeaderBar", {{0.5f, 0.f}, {0.f, 70.f}, {700.f, 110.f}},
                       Vec4(0.06f, 0.08f, 0.12f, 0.8f));
-    ui_kit::text(world, bar.object(), "Title", {{0.5f, 0.f}, {0.f, 40.f}, {800.f, 60.f}}, title,
+    ui_kit::text(world, bar.object(), "Title", {{0.5f, 0.f}, {0.f, 40.f}, {680.f, 60.f}}, title,
                  50.f, ui_kit::kAccent);
-    ui_kit::text(world, bar.object(), "Subtitle", {{0.5f, 0.f}, {0.f, 84.f}, {800.f, 30.f}}, sub,
+    ui_kit::text(world, bar.object(), "Subtitle", {{0.5f, 0.f}, {0.f, 84.f}, {680.f, 30.f}}, sub,
                  24.f, kSoftText);
 }
 
@@ -50,7 +50,7 @@ SceneObject& lockOverlay(World& world, SceneObject& button, Vec2 size, SpriteWid
 
 void missionCard(World& world, SceneObject& canvas, MissionSelectionUIController& screen,
                  const MissionLook& look, int number, float x) {
-    const Vec2 size{330.f, 400.f};
+    const Vec2 size{300.f, 380.f};
     Image& frame = ui_kit::image(world, canvas, "Mission" + std::to_string(number),
                                  {Vec2(0.5f), {x, 40.f}, size}, Vec4(0.92f, 0.94f, 0.98f, 1.f));
     SceneObject& card = frame.object();
@@ -58,18 +58,18 @@ void missionCard(World& world, SceneObject& canvas, MissionSelectionUIController
     // A two-band picture of the mission's sky and ground.
     ui_kit::image(world, card, "Sky", {{0.5f, 0.f}, {0.f, 112.f}, {size.x - 16.f, 208.f}},
                   look.cardTop);
-    ui_kit::image(world, card, "Ground", {{0.5f, 0.f}, {0.f, 262.f}, {size.x - 16.f, 110.f}},
+    ui_kit::image(world, card, "Ground", {{0.5f, 0.f}, {0.f, 250.f}, {size.x - 16.f, 100.f}},
                   look.cardBottom);
     Image& glowImage =
-        ui_kit::image(world, card, "Glow", {{0.5f, 0.f}, {0.f, 210.f}, {170.f, 170.f}},
+        ui_kit::image(world, card, "Glow", {{0.5f, 0.f}, {0.f, 200.f}, {160.f, 160.f}},
                       Vec4(1.f, 0.62f, 0.2f, 0.55f + 0.15f * float(number - 1)), menu_art::glow());
     glowImage.raycastTarget = false;
     ui_kit::text(world, card, "Number", {{0.5f, 0.f}, {0.f, 150.f}, {300.f, 100.f}},
                  std::to_string(number), 96.f, Vec4(1.f));
-    ui_kit::text(world, card, "Name", {{0.5f, 1.f}, {0.f, -80.f}, {310.f, 50.f}},
-                 "Mission " + std::to_string(number) + ": " + look.name, 32.f,
+    ui_kit::text(world, card, "Name", {{0.5f, 1.f}, {0.f, -76.f}, {290.f, 50.f}},
+                 "Mission " + std::to_string(number) + ": " + look.name, 29.f,
                  Vec4(0.08f, 0.1f, 0.14f, 1.f));
-    ui_kit::text(world, card, "Blurb", {{0.5f, 1.f}, {0.f, -40.f}, {310.f, 32.f}}, look.blurb, 22.f,
+    ui_kit::text(world, card, "Blurb", {{0.5f, 1.f}, {0.f, -38.f}, {290.f, 32.f}}, look.blurb, 22.f,
                  Vec4(0.25f, 0.28f, 0.34f, 1.f));
     Ref<MissionSelectionUIController> ref(&screen);
     button.addClickListener([ref, number] {
@@ -147,7 +147,7 @@ void buildMissionSelectionScene(World& world) {
     auto& screen = canvas.add<MissionSelectionUIController>();
     header(world, canvas, "Choose a mission", "Ten fires in every mission");
     for (int i = 0; i < 3; ++i)
-        missionCard(world, canvas, screen, looks[size_t(i)], i + 1, float(i - 1) * 370.f);
+        missionCard(world, canvas, screen, looks[size_t(i)], i + 1, float(i - 1) * 335.f);
     SceneObject& home = backButton(world, canvas, "Home");
     onClick(*home.get<Button>(), screen, &MissionSelectionUIController::homePressed);
 }
@@ -172,19 +172,19 @@ void buildLevelSelectionScene(World& world) {
     header(world, canvas, "Mission " + std::to_string(mission) + ": " + look.name,
            "Choose a level");
 
-    const Vec2 tile{200.f, 170.f};
+    const Vec2 tile{186.f, 160.f};
     for (int i = 0; i < int(layouts.size()); ++i) {
         const int col = i % 5, row = i / 5;
-        const Vec2 at{float(col - 2) * 222.f, 10.f + float(row) * 196.f - 98.f + 60.f};
+        const Vec2 at{float(col - 2) * 202.f, float(row) * 180.f - 90.f + 50.f};
         Image& face = ui_kit::image(world, canvas, "Level" + std::to_string(i + 1),
                                     {Vec2(0.5f), at, tile}, Vec4(0.92f, 0.94f, 0.98f, 1.f));
         SceneObject& t = face.object();
-        ui_kit::image(world, t, "Band", {{0.5f, 0.f}, {0.f, 62.f}, {tile.x - 14.f, 110.f}},
+        ui_kit::image(world, t, "Band", {{0.5f, 0.f}, {0.f, 58.f}, {tile.x - 14.f, 102.f}},
                       look.cardTop);
-        ui_kit::text(world, t, "Number", {{0.5f, 0.f}, {0.f, 64.f}, {tile.x, 90.f}},
-                     std::to_string(i + 1), 72.f);
-        ui_kit::text(world, t, "Name", {{0.5f, 1.f}, {0.f, -26.f}, {tile.x - 10.f, 34.f}},
-                     layouts[size_t(i)].name, 24.f, Vec4(0.08f, 0.1f, 0.14f, 1.f));
+        ui_kit::text(world, t, "Number", {{0.5f, 0.f}, {0.f, 60.f}, {tile.x, 90.f}},
+                     std::to_string(i + 1), 68.f);
+        ui_kit::text(world, t, "Name", {{0.5f, 1.f}, {0.f, -24.f}, {tile.x - 10.f, 32.f}},
+                     layouts[size_t(i)].name, 22.f, Vec4(0.08f, 0.1f, 0.14f, 1.f));
         Button& button = t.add<Button>();
         auto& click = t.add<LevelClick>();
         click.levelNo = i + 1;

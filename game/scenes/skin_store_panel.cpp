@@ -21,7 +21,7 @@ using ui_kit::Rect;
 // Far beyond every camera's view of the landscape.
 const Vec3 kStudio{4000.f, 200.f, 4000.f};
 constexpr float kStudioSpacing = 60.f;
-const Vec2 kPreviewSize{520.f, 300.f};
+const Vec2 kPreviewSize{520.f, 280.f};
 const Vec4 kPreviewBackground{0.16f, 0.2f, 0.27f, 1.f};
 
 // One skin on a turntable with its own camera drawing into `picture`.
@@ -36,8 +36,8 @@ void buildPreview(World& world, const SkinCatalogue& skins, int index, Image& pi
     if (model.mainRotor) model.mainRotor->add<TurnTable>().degreesPerSecond = 500.f;
 
     SceneObject& camObject = world.create("SkinPreviewCamera_" + std::to_string(index + 1));
-    camObject.setPosition(at + Vec3(0.f, 2.6f, -9.5f));
-    camObject.lookAt(at + Vec3(0.f, 0.2f, 0.f));
+    camObject.setPosition(at + Vec3(0.f, 3.2f, -12.5f));
+    camObject.lookAt(at + Vec3(0.f, 0.3f, 0.f));
     auto& cam = camObject.add<Camera>();
     cam.fieldOfView = 40.f;
     cam.nearPlane = 0.5f;
@@ -47,14 +47,7 @@ void buildPreview(World& world, const SkinCatalogue& skins, int index, Image& pi
     cam.depth = -10.f;
     auto target = std::make_shared<RenderTexture>(int(kPreviewSize.x), int(kPreviewSize.y));
     cam.targetTexture = target;
-    // Render targets hold their rows bottom up: show it flipped.
-    auto sprite = std::make_shared<Sprite>();
-    sprite->texture = target->colourTexture();
-    sprite->x = 0.f;
-    sprite->y = kPreviewSize.y;
-    sprite->width = kPreviewSize.x;
-    sprite->height = -kPreviewSize.y;
-    picture.sprite = sprite;
+    picture.sprite = Sprite::whole(target->colourTexture());
     picture.colour = Vec4(1.f);
 
     auto& preview = camObject.add<PreviewCamera>();
@@ -81,29 +74,29 @@ SkinStorePanel buildSkinStorePanel(World& world, SceneObject& parent, const Skin
     p.store = &store;
     for (int i = 0; i < 3; ++i) {
         Image& picture = ui_kit::image(world, c, "HeliPicture_" + std::to_string(i + 1),
-                                       {{0.5f, 0.f}, {0.f, 250.f}, kPreviewSize}, Vec4(1.f));
+                                       {{0.5f, 0.f}, {0.f, 228.f}, kPreviewSize}, Vec4(1.f));
         buildPreview(world, skins, i, picture);
         store.HeliPopupImg[size_t(i)] = Ref<SceneObject>(&picture.object());
         if (i > 0) picture.object().setActive(false);
     }
 
     Button& prev = ui_kit::iconButton(world, c, "PreviousSkin",
-                                      {{0.f, 0.f}, {80.f, 250.f}, Vec2(84.f)}, Glyph::arrowLeft);
+                                      {{0.f, 0.f}, {80.f, 228.f}, Vec2(84.f)}, Glyph::arrowLeft);
     Button& next = ui_kit::iconButton(world, c, "NextSkin",
-                                      {{1.f, 0.f}, {-80.f, 250.f}, Vec2(84.f)}, Glyph::arrowRight);
+                                      {{1.f, 0.f}, {-80.f, 228.f}, Vec2(84.f)}, Glyph::arrowRight);
     store.prvBtn = Ref<SceneObject>(&prev.object());
     store.nextBtn = Ref<SceneObject>(&next.object());
     onClick(prev, store, &SkinStoreManger::prvBtnClick);
     onClick(next, store, &SkinStoreManger::NextBtnClick);
 
-    Text& msg = ui_kit::text(world, c, "SkinName", {{0.5f, 0.f}, {0.f, 432.f}, {700.f, 50.f}},
+    Text& msg = ui_kit::text(world, c, "SkinName", {{0.5f, 0.f}, {0.f, 400.f}, {700.f, 50.f}},
                              SkinStoreManger::kDisplayNames[0], 38.f);
     store.msg = Ref<Text>(&msg);
-    Text& price = ui_kit::text(world, c, "SkinStatus", {{0.5f, 0.f}, {0.f, 474.f}, {700.f, 36.f}},
+    Text& price = ui_kit::text(world, c, "SkinStatus", {{0.5f, 0.f}, {0.f, 440.f}, {700.f, 36.f}},
                                "Owned skins fly at once", 26.f, Vec4(0.75f, 0.82f, 0.9f, 1.f));
     store.price = Ref<Text>(&price);
 
-    const float buttonsY = withPlay ? -56.f : -56.f;
+    const float buttonsY = -52.f;
     const float actionX = withPlay ? -150.f : 0.f;
     Button& buy = ui_kit::textButton(world, c, "WatchVideo",
                                      {{0.5f, 1.f}, {actionX, buttonsY}, {300.f, 72.f}},
