@@ -1,7 +1,6 @@
 #include "game/scenes/menu_common.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/data_file.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/widget.h"
@@ -12,6 +11,8 @@
 #include "game/scenes/helicopter_model.h"
 #include "game/scenes/landscape.h"
 #include "game/scenes/level_layouts.h"
+#include "game/scenes/mission_looks.h"
+#include "game/scenes/props.h"
 #include "game/scenes/ui_kit.h"
 #include "game/scenes/world_settings.h"
 #include "game/services/ads_manager.h"
@@ -45,8 +46,11 @@ int flownSkin(const Prefs& prefs) {
     return 0;
 }
 
-SceneObject& buildMenuBackdrop(World& world, const SkinCatalogue& skins, const BackdropView& view) {
-    const WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
+SceneObject& buildMenuBackdrop(World& world, const SkinCatalogue& skins, const BackdropView& view,
+                               const MissionLook* mission) {
+    WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
+    settings.props = props::loadLooks(world.assetPath("world/props.json"));
+    if (mission) applyMissionSky(settings, *mission);
     const std::vector<LevelLayout> layouts =
         loadLevelLayouts(world.assetPath("levels/levels.json"));
     std::vector<Vec2> sites;
@@ -84,21 +88,6 @@ SceneObject& buildMenuBackdrop(World& world, const SkinCatalogue& skins, const B
     camera.fieldOfView = 50.f;
     cam.add<AudioListener>();
     return cam;
-}
-
-std::vector<MissionLook> loadMissionLooks(const std::string& path) {
-    std::vector<MissionLook> out;
-    const DataFile file = DataFile::load(path);
-    for (const DataNode& m : file.root().list("missions")) {
-        MissionLook look;
-        look.name = m.text("name", "Mission " + std::to_string(out.size() + 1));
-        look.blurb = m.text("blurb", look.blurb);
-        look.cardTop = m.vec4("cardTop", look.cardTop, 0.f, 1.f);
-        look.cardBottom = m.vec4("cardBottom", look.cardBottom, 0.f, 1.f);
-        out.push_back(look);
-    }
-    while (out.size() < 3) out.push_back({"Mission " + std::to_string(out.size() + 1), ""});
-    return out;
 }
 
 Text& shadowedText(World& world, SceneObject& parent, const std::string& name,

@@ -2,7 +2,7 @@
 // What every front-end scene shares: the long-lived services, a canvas that
 // keys and pads can play, the live 3D backdrop (the chosen helicopter
 // hovering over the landscape, seen by a slowly circling camera), and the
-// missions' looks from assets/levels/missions.json.
+// text that stays readable over it.
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@ class Button;
 class Prefs;
 class SceneObject;
 class World;
+struct MissionLook;
 struct SkinCatalogue;
 
 // The ads service (tagged "Admob") and the sound controller with its two
@@ -34,16 +35,10 @@ struct BackdropView {
 // owned, else the first skin, as the play scene decides.
 int flownSkin(const Prefs& prefs);
 
-// Builds the landscape and the hovering helicopter; returns the camera.
-SceneObject& buildMenuBackdrop(World& world, const SkinCatalogue& skins, const BackdropView& view);
-
-struct MissionLook {
-    std::string name;
-    std::string blurb;
-    Vec4 cardTop{0.3f, 0.5f, 0.9f, 1.f};
-    Vec4 cardBottom{0.5f, 0.7f, 0.4f, 1.f};
-};
-std::vector<MissionLook> loadMissionLooks(const std::string& path);
+// Builds the landscape (under the mission's sky, when given) and the
+// hovering helicopter; returns the camera.
+SceneObject& buildMenuBackdrop(World& world, const SkinCatalogue& skins, const BackdropView& view,
+                               const MissionLook* mission = nullptr);
 
 // Text over the live backdrop: a soft dark copy under it keeps it readable
 // over bright sky and dark forest alike.

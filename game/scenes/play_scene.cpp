@@ -33,6 +33,7 @@
 #include "game/scenes/hud_layout.h"
 #include "game/scenes/landscape.h"
 #include "game/scenes/level_layouts.h"
+#include "game/scenes/mission_looks.h"
 #include "game/scenes/props.h"
 #include "game/services/ads_manager.h"
 #include "game/sound/game_sounds.h"
@@ -267,6 +268,9 @@ void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot p
 void buildPlayScene(World& world) {
     WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
     settings.props = props::loadLooks(world.assetPath("world/props.json"));
+    // Each mission flies its levels under its own sky (day, dusk, night).
+    applyMissionSky(settings, missionLook(loadMissionLooks(world.assetPath("levels/missions.json")),
+                                          GameController::Instance(world).SelectedMission));
     const std::vector<LevelLayout> layouts =
         loadLevelLayouts(world.assetPath("levels/levels.json"));
     const SkinCatalogue skins = loadSkins(world.assetPath("skins/skins.json"));

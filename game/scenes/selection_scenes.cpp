@@ -10,6 +10,7 @@
 #include "game/scenes/level_layouts.h"
 #include "game/scenes/menu_art.h"
 #include "game/scenes/menu_common.h"
+#include "game/scenes/mission_looks.h"
 #include "game/scenes/skin_store_panel.h"
 #include "game/scenes/ui_kit.h"
 
