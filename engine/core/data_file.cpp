@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace ember {
@@ -45,16 +46,14 @@ T clampWarn(const DataNode& node, std::string_view key, T v, T min, T max) {
 }  // namespace
 
 DataFile DataFile::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, problem;
+    if (!readRegularFile(path, text, problem)) {
         DataFile f;
         f.doc_ = std::make_shared<Doc>(Doc{path, json::object()});
-        logWarning(path, ": cannot be opened; using the built-in defaults");
+        logWarning(path, ": cannot be opened (", problem, "); using the built-in defaults");
         return f;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    return parse(text, path);
 }
 
 DataFile DataFile::parse(std::string_view text, const std::string& name) {
