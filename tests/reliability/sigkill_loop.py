@@ -36,8 +36,8 @@ with tempfile.TemporaryDirectory() as work:
         time.sleep(rng.uniform(0.0, 0.05) if rng.random() < 0.2 else rng.uniform(0.0, 0.5))
         if child.poll() is None:
             child.kill()
-            kills += 1
         code = child.wait()
+        kills += code == -9
         err.close()
         text = open(os.path.join(work, "err"), "rb").read().decode("utf-8", "replace")
         if "already running" in text:
