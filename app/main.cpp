@@ -11,6 +11,7 @@
 #include "app/run_monitor.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/assets_dir.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/folder_lock.h"
 #include "engine/platform/headless_backend.h"
@@ -46,9 +47,24 @@ void catchStopSignals() {
     sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
+// Empty, with the one message a player needs, when the data is not there.
 std::string assetsFolder() {
-    if (const char* dir = std::getenv("EMBER_ASSETS_DIR"); dir && *dir) return dir;
-    return std::string(EMBER_SOURCE_DIR) + "/assets";
+    const char* marker = "world/world.json";
+    const AssetsLookup found = findAssetsDir(executableDir(), "emberpatrol", marker);
+    if (!found.dir.empty()) return found.dir;
+    std::string where;
+    for (const std::string& dir : found.tried) where += (where.empty() ? "" : ", ") + dir;
+    if (found.fromEnvironment)
+        std::fprintf(stderr, "emberpatrol: EMBER_ASSETS_DIR=%s holds no game assets (no %s)\n",
+                     where.c_str(), marker);
+    else
+        std::fprintf(
+            stderr,
+            "emberpatrol: game assets not found (looked for %s in %s); reinstall the "
+            "game or set EMBER_ASSETS_DIR to its assets folder\n",
+            marker,
+            where.empty() ? "no folder: the executable's folder is unknown" : where.c_str());
+    return {};
 }
 
 std::unique_ptr<Backend> makeBackend(const Options& o) {
@@ -62,6 +78,7 @@ std::unique_ptr<Backend> makeBackend(const Options& o) {
     window.width = o.width;
     window.height = o.height;
     window.fullscreen = o.fullscreen;
+    window.noDisplayHint = "; run with --headless to play without a window";
     // Benchmarks measure the renderer, not the display's refresh rate.
     if (const char* uncapped = std::getenv("EMBER_UNCAPPED"); uncapped && *uncapped == '1') {
         window.vsync = false;
@@ -103,8 +120,17 @@ int main(int argc, char** argv) {
         std::printf("%s", usage());
         return 0;
     }
+    // The per-hit and per-call lines are for log.txt; a player's console
+    // shows what went wrong.
+    Log::setConsoleLevel(options->verbose ? LogLevel::info : LogLevel::warning);
+    if (options->version) {
+        std::printf("Ember Patrol %s\n", EMBER_VERSION);
+        return 0;
+    }
 
     WorldConfig config;
+    config.assetsDir = assetsFolder();
+    if (config.assetsDir.empty()) return 1;
     config.dataDir = resolveDataDir(options->dataDir);
     FolderLock lock;
     if (!config.dataDir.empty()) {
@@ -124,7 +150,6 @@ int main(int argc, char** argv) {
                 break;
         }
     }
-    config.assetsDir = assetsFolder();
     config.backend = makeBackend(*options);
     if (!config.backend) return 1;
     World world(std::move(config));

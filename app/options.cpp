@@ -42,7 +42,8 @@ const char* usage() {
     return "usage: emberpatrol [--headless] [--fps N] [--data-dir DIR] [--scene NAME] [--mission "
            "N]\n"
            "                   [--level N] [--autopilot[=crash]] [--quit-after SECONDS]\n"
-           "                   [--screenshot PATH] [--window WxH] [--fullscreen] [--help]\n"
+           "                   [--screenshot PATH] [--window WxH] [--fullscreen] [--verbose]\n"
+           "                   [--version] [--help]\n"
            "\n"
            "  --headless          no window and no sound; fixed-length frames as fast as possible\n"
            "  --fps N             frames per second of a headless run (default 60, 10-240)\n"
@@ -57,7 +58,10 @@ const char* usage() {
            "                      a headless run stops after 900 s unless told otherwise)\n"
            "  --screenshot PATH   write the last frame as PNG when the game ends\n"
            "  --window WxH        window size (default 1280x720)\n"
-           "  --fullscreen        start fullscreen\n";
+           "  --fullscreen        start fullscreen\n"
+           "  --verbose           also print the log's info lines (always kept in log.txt)\n"
+           "  --version           print the name and version, then quit\n"
+           "  --help              print this help, then quit\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -85,6 +89,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.headless = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
         } else if (arg == "--autopilot") {

@@ -20,6 +20,8 @@ struct Options {
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool help = false;
+    bool version = false;
+    bool verbose = false;  // info lines on stderr too, not only in log.txt
 };
 
 // Null with `error` set when the arguments are wrong.

@@ -13,6 +13,7 @@ struct LogState {
     long fileBytes = 0;
     long rotateAt = Log::kRotateBytes;
     bool quiet = false;
+    LogLevel consoleLevel = LogLevel::info;
     std::vector<LogCapture*> captures;
 };
 
@@ -48,7 +49,8 @@ void rotate(LogState& s) {
 
 void Log::write(LogLevel level, std::string_view text) {
     LogState& s = state();
-    if (!s.quiet) std::fprintf(stderr, "[%s] %.*s\n", prefix(level), int(text.size()), text.data());
+    if (!s.quiet && level >= s.consoleLevel)
+        std::fprintf(stderr, "[%s] %.*s\n", prefix(level), int(text.size()), text.data());
     if (s.file) {
         const int n =
             std::fprintf(s.file, "[%s] %.*s\n", prefix(level), int(text.size()), text.data());
@@ -78,6 +80,10 @@ void Log::setRotation(long bytes) {
 
 void Log::setQuiet(bool quiet) {
     state().quiet = quiet;
+}
+
+void Log::setConsoleLevel(LogLevel lowest) {
+    state().consoleLevel = lowest;
 }
 
 LogCapture::LogCapture() {

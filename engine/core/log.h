@@ -29,6 +29,9 @@ class Log {
     static void setRotation(long bytes);  // 0: back to kRotateBytes
     // Quiet mode keeps lines off stderr (they still reach the file and captures).
     static void setQuiet(bool quiet);
+    // Lines below `lowest` stay off stderr, as in quiet mode; a player's
+    // console then shows warnings and errors and the file keeps the rest.
+    static void setConsoleLevel(LogLevel lowest);
 };
 
 template <class... Args>

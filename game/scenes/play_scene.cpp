@@ -30,6 +30,7 @@
 #include "game/scenes/fire_effects.h"
 #include "game/scenes/helicopter_model.h"
 #include "game/scenes/hud_builder.h"
+#include "game/scenes/hud_layout.h"
 #include "game/scenes/landscape.h"
 #include "game/scenes/level_layouts.h"
 #include "game/scenes/props.h"
@@ -56,7 +57,8 @@ float groundHeight(const void* shape, float x, float z) {
 // One level's set-up: its intro camera pose, its burning site with the three
 // fires, and its hurdles, all under one object the level run activates.
 LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int number,
-                              const TerrainShape& ground, const EffectPresets& effects) {
+                              const TerrainShape& ground, const EffectPresets& effects,
+                              const props::Looks& looks) {
     SceneObject& root = world.create("Level_" + std::to_string(number));
     auto& meta = root.add<LevelMetaGamePlay>();
     meta.levelTime = layout.timeMinutes;
@@ -69,7 +71,7 @@ LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int numbe
 
     const Vec3 foot(layout.target.x, ground.height(layout.target.x, layout.target.y),
                     layout.target.y);
-    SceneObject& site = props::burningSite(world, root, foot, layout.fireKind);
+    SceneObject& site = props::burningSite(world, root, foot, layout.fireKind, looks);
     site.add<WaterParticleCollision>();
     meta.target = Ref<SceneObject>(&site);
     const FireEmitters fire =
@@ -78,7 +80,7 @@ LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int numbe
                       Ref<ParticleEmitter>(fire.last)};
 
     for (const HurdleLayout& h : layout.hurdles)
-        props::hurdle(world, root, h, groundHeight, &ground);
+        props::hurdle(world, root, h, groundHeight, &ground, looks);
     root.setActive(false);
     return meta;
 }
@@ -263,7 +265,8 @@ void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot p
 }  // namespace
 
 void buildPlayScene(World& world) {
-    const WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
+    WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
+    settings.props = props::loadLooks(world.assetPath("world/props.json"));
     const std::vector<LevelLayout> layouts =
         loadLevelLayouts(world.assetPath("levels/levels.json"));
     const SkinCatalogue skins = loadSkins(world.assetPath("skins/skins.json"));
@@ -281,7 +284,7 @@ void buildPlayScene(World& world) {
     auto& level = run.add<SceneController>();
     for (size_t i = 0; i < layouts.size(); ++i)
         level.levelMetas.push_back(
-            Ref(&buildLevel(world, layouts[i], int(i) + 1, *land.shape, effects)));
+            Ref(&buildLevel(world, layouts[i], int(i) + 1, *land.shape, effects, settings.props)));
     for (int i = 0; i < 3; ++i) {
         SceneObject& heli =
             buildPlayer(world, skins.skins[size_t(i)], skins.flight, effects, land.helipadTop, i);
@@ -294,7 +297,7 @@ void buildPlayScene(World& world) {
     level.cameraSwitcher = Ref(cams.switcher);
     auto& follow = cams.rig->add<FollowTargetCamera>();
 
-    const HudParts hud = buildHud(world);
+    const HudParts hud = buildHud(world, HudLayout::load(world.assetPath("hud/hud.json")));
     follow.forward = Ref(&hud.forward->object());
     follow.backward = Ref(&hud.backward->object());
     follow.leftBtn = Ref(&hud.left->object());

@@ -55,6 +55,28 @@ TEST(Log, AWorldWithADataFolderWritesLogTxtThereUntilItIsDestroyed) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(Log, BelowTheConsoleLevelLinesReachOnlyTheFileAndCaptures) {
+    const auto path = std::filesystem::path(::testing::TempDir()) / "ember_console_level.txt";
+    std::filesystem::remove(path);
+    Log::setFile(path.string());
+    Log::setQuiet(false);
+    Log::setConsoleLevel(LogLevel::warning);
+    LogCapture capture;
+    ::testing::internal::CaptureStderr();
+    logInfo("water hit 7");
+    logWarning("rotor slow");
+    logError("engine fire");
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    Log::setConsoleLevel(LogLevel::info);
+    Log::setQuiet(true);
+    Log::setFile("");
+
+    EXPECT_EQ(console, "[warning] rotor slow\n[error] engine fire\n");
+    EXPECT_EQ(capture.lines().size(), 3u);
+    EXPECT_NE(readFile(path).find("[info] water hit 7"), std::string::npos);
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace ember::testing
 

@@ -5,9 +5,14 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/widget.h"
 #include "game/scenes/effect_presets.h"
 #include "game/scenes/helicopter_model.h"
+#include "game/scenes/hud_builder.h"
+#include "game/scenes/hud_layout.h"
 #include "game/scenes/level_layouts.h"
+#include "game/scenes/props.h"
 #include "game/scenes/world_settings.h"
 
 namespace ember::testing {
@@ -23,12 +28,42 @@ TEST(ShippedData, EveryFileReadsWithoutAWarning) {
     EXPECT_EQ(loadLevelLayouts(shipped("levels/levels.json")).size(), 10u);
     EXPECT_EQ(loadSkins(shipped("skins/skins.json")).skins.size(), 3u);
     loadWorldSettings(shipped("world/world.json"));
+    const props::Looks looks = props::loadLooks(shipped("world/props.json"));
+    // Every building a level sets on fire has its look.
+    for (const LevelLayout& l : loadLevelLayouts(shipped("levels/levels.json")))
+        EXPECT_TRUE(looks.sites.contains(l.fireKind)) << l.name;
+    EXPECT_EQ(looks.houseWalls.size(), 4u);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
     // The full fire burns hardest; the hose's drops collide, so fires count them.
     EXPECT_GT(effects.fire[0].flames.rate, effects.fire[1].flames.rate);
     EXPECT_GT(effects.fire[1].flames.rate, effects.fire[2].flames.rate);
     EXPECT_TRUE(effects.hoseWater.collides);
     EXPECT_EQ(effects.hoseStreams.size(), 2u);
+}
+
+TEST(ShippedData, TheHudLayoutPlacesEveryWidgetTheHudHas) {
+    World world;
+    HudParts hud;
+    world.scenes().add(
+        "Hud", [&](World& w) { hud = buildHud(w, HudLayout::load(shipped("hud/hud.json"))); });
+    LogCapture log;
+    world.loadScene("Hud");
+    for (const LogLine& l : log.lines()) EXPECT_EQ(l.level, LogLevel::info) << l.text;
+    ASSERT_TRUE(hud.fire);
+    const Image& fire = *hud.fire->object().get<Image>();
+    EXPECT_EQ(fire.size, Vec2(140.f));
+    EXPECT_EQ(fire.anchorMin, Vec2(1.f));
+}
+
+TEST(ShippedData, AWidgetMissingFromTheLayoutIsAnErrorNamingIt) {
+    const std::string path = ::testing::TempDir() + "/ember_hud_partial.json";
+    std::ofstream(path) << R"({"widgets": {"Fire": {"anchor": "bottomRight", "size": [10, 10]}}})";
+    LogCapture log;
+    const HudLayout layout = HudLayout::load(path);
+    EXPECT_EQ(layout.rect("Fire").size, Vec2(10.f));
+    EXPECT_EQ(layout.rect("Pause").anchor, Vec2(0.5f));
+    layout.rect("Pause");
+    EXPECT_EQ(log.count("'widgets.Pause' is missing"), 1);
 }
 
 TEST(ShippedData, RulesTheGameFixesAreCheckedAgainstTheData) {
