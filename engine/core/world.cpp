@@ -663,6 +663,8 @@ void World::replaceScene(int index) {
     const SceneEntry entry = *scenes_.at(index);
     sceneName_ = entry.name;
     sceneIndex_ = index;
+    // A pause belongs to the scene that made it: no scene starts frozen.
+    time_.setTimeScale(1.f);
     logInfo("scene '", entry.name, "' loaded");
     buildDeferred([&] { entry.build(*this); });
 }

@@ -66,7 +66,7 @@ void buildForest(World& world, const WorldSettings& s, const TerrainShape& shape
         if (!shape.inside(p.x, p.y, 12.f) || nearAny(p, keepClear, s.forestClearRadius)) continue;
         if (glm::length(p - s.lakeCentre) < s.lakeRadius * 0.95f) continue;
         if (glm::length(p - s.townCentre) < s.townRadius) continue;
-        props::tree(world, forest, Vec3(p.x, shape.height(p.x, p.y), p.y), size(random));
+        props::tree(world, forest, Vec3(p.x, shape.height(p.x, p.y), p.y), size(random), s.props);
         ++planted;
     }
 }
@@ -88,7 +88,7 @@ void buildTown(World& world, const WorldSettings& s, const TerrainShape& shape,
             if (glm::length(Vec2(other->position().x, other->position().z) - p) < 9.f) taken = true;
         if (taken) continue;
         const float yaw = (cell.x + cell.y) * 0.f + (unit(random) > 0.f ? 0.f : 90.f);
-        props::house(world, town, Vec3(p.x, shape.height(p.x, p.y), p.y), yaw, built);
+        props::house(world, town, Vec3(p.x, shape.height(p.x, p.y), p.y), yaw, built, s.props);
         ++built;
     }
 }

@@ -26,9 +26,11 @@
 #include "game/gameplay/vehicle_settings.h"
 #include "game/gameplay/water_particle_collision.h"
 #include "game/scenes/bind.h"
+#include "game/scenes/effect_presets.h"
 #include "game/scenes/fire_effects.h"
 #include "game/scenes/helicopter_model.h"
 #include "game/scenes/hud_builder.h"
+#include "game/scenes/hud_layout.h"
 #include "game/scenes/landscape.h"
 #include "game/scenes/level_layouts.h"
 #include "game/scenes/props.h"
@@ -55,7 +57,8 @@ float groundHeight(const void* shape, float x, float z) {
 // One level's set-up: its intro camera pose, its burning site with the three
 // fires, and its hurdles, all under one object the level run activates.
 LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int number,
-                              const TerrainShape& ground) {
+                              const TerrainShape& ground, const EffectPresets& effects,
+                              const props::Looks& looks) {
     SceneObject& root = world.create("Level_" + std::to_string(number));
     auto& meta = root.add<LevelMetaGamePlay>();
     meta.levelTime = layout.timeMinutes;
@@ -68,22 +71,23 @@ LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int numbe
 
     const Vec3 foot(layout.target.x, ground.height(layout.target.x, layout.target.y),
                     layout.target.y);
-    SceneObject& site = props::burningSite(world, root, foot, layout.fireKind);
+    SceneObject& site = props::burningSite(world, root, foot, layout.fireKind, looks);
     site.add<WaterParticleCollision>();
     meta.target = Ref<SceneObject>(&site);
-    const FireEmitters fire = buildFireEmitters(world, site, site.get<BoxCollider>()->size());
+    const FireEmitters fire =
+        buildFireEmitters(world, site, site.get<BoxCollider>()->size(), effects);
     meta.particles = {Ref<ParticleEmitter>(fire.full), Ref<ParticleEmitter>(fire.reduced),
                       Ref<ParticleEmitter>(fire.last)};
 
     for (const HurdleLayout& h : layout.hurdles)
-        props::hurdle(world, root, h, groundHeight, &ground);
+        props::hurdle(world, root, h, groundHeight, &ground, looks);
     root.setActive(false);
     return meta;
 }
 
 // A complete player helicopter in one skin, parked on the helipad.
-SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& flight, Vec3 padTop,
-                         int index) {
+SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& flight,
+                         const EffectPresets& effects, Vec3 padTop, int index) {
     SceneObject& heli = world.create("Helicopter_" + std::to_string(index + 1));
     heli.setTag("Heli");
     heli.setPosition(padTop + Vec3(0.f, flight.bodySize.y * 0.62f + 0.15f, 0.f));
@@ -117,14 +121,15 @@ SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& 
     flightModel.gyroY = 0.05f;
 
     auto& hose = heli.add<HoseController>();
-    for (ParticleEmitter* e : buildHoseEmitters(world, *model.nozzle, flight))
+    for (ParticleEmitter* e : buildHoseEmitters(world, *model.nozzle, effects))
         hose.emiiters.push_back(Ref(e));
 
     auto& crash = heli.add<HeliController>();
     crash.hose = Ref<HoseController>(&hose);
     crash.arrow = Ref<SceneObject>(model.arrow);
-    crash.fireParticle = Ref<SceneObject>(model.fireEffect);
-    crash.destroyerParticle = Ref<SceneObject>(model.destroyEffect);
+    const CrashEffects wreck = buildCrashEffects(world, heli, effects);
+    crash.fireParticle = Ref<SceneObject>(wreck.fire);
+    crash.destroyerParticle = Ref<SceneObject>(wreck.debris);
     crash.blast = GameSounds::crashBlast();
     return heli;
 }
@@ -260,10 +265,12 @@ void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot p
 }  // namespace
 
 void buildPlayScene(World& world) {
-    const WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
+    WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
+    settings.props = props::loadLooks(world.assetPath("world/props.json"));
     const std::vector<LevelLayout> layouts =
         loadLevelLayouts(world.assetPath("levels/levels.json"));
     const SkinCatalogue skins = loadSkins(world.assetPath("skins/skins.json"));
+    const EffectPresets effects = loadEffectPresets(world.assetPath("effects/effects.json"));
 
     std::vector<Vec2> sites;
     for (const LevelLayout& l : layouts) sites.push_back(l.target);
@@ -276,10 +283,11 @@ void buildPlayScene(World& world) {
     SceneObject& run = world.create("SceneController");
     auto& level = run.add<SceneController>();
     for (size_t i = 0; i < layouts.size(); ++i)
-        level.levelMetas.push_back(Ref(&buildLevel(world, layouts[i], int(i) + 1, *land.shape)));
+        level.levelMetas.push_back(
+            Ref(&buildLevel(world, layouts[i], int(i) + 1, *land.shape, effects, settings.props)));
     for (int i = 0; i < 3; ++i) {
         SceneObject& heli =
-            buildPlayer(world, skins.skins[size_t(i)], skins.flight, land.helipadTop, i);
+            buildPlayer(world, skins.skins[size_t(i)], skins.flight, effects, land.helipadTop, i);
         if (i > 0) heli.setActive(false);  // the first skin flies when none is chosen
         level.player[size_t(i)] = Ref(&heli);
     }
@@ -289,7 +297,7 @@ void buildPlayScene(World& world) {
     level.cameraSwitcher = Ref(cams.switcher);
     auto& follow = cams.rig->add<FollowTargetCamera>();
 
-    const HudParts hud = buildHud(world);
+    const HudParts hud = buildHud(world, HudLayout::load(world.assetPath("hud/hud.json")));
     follow.forward = Ref(&hud.forward->object());
     follow.backward = Ref(&hud.backward->object());
     follow.leftBtn = Ref(&hud.left->object());
