@@ -24,8 +24,9 @@ struct CrossPromoSettings {
     int imageMaxHeight = 2048;
 };
 
-// Missing file or fields keep the defaults; a broken file is logged and
-// ignored.
+// Read through the shared data-file reader: missing fields keep their
+// defaults, wrong ones are named in the log; the caps stay at or under
+// 2048x2048 pixels and 16 MiB.
 CrossPromoSettings loadCrossPromoSettings(
     const World& world, const std::string& relativePath = "settings/crosspromo.json");
 
