@@ -7,6 +7,7 @@
 #include "game/frontend/menu_dialogs.h"
 #include "game/scenes/bind.h"
 #include "game/scenes/helicopter_model.h"
+#include "game/scenes/long_lived_services.h"
 #include "game/scenes/menu_art.h"
 #include "game/scenes/menu_common.h"
 #include "game/scenes/skin_store_panel.h"
@@ -189,7 +190,7 @@ void buildButtons(World& world, SceneObject& canvas, MainMenuUiController& menu)
 }  // namespace
 
 void buildMainMenuScene(World& world) {
-    ensureMenuServices(world);
+    buildLongLivedServices(world);
     const SkinCatalogue skins = loadSkins(world.assetPath("skins/skins.json"));
     const LinkSettings links = loadLinkSettings(world.assetPath("settings/links.json"));
     BackdropView view;

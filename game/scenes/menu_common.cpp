@@ -19,19 +19,6 @@
 
 namespace ember {
 
-void ensureMenuServices(World& world) {
-    SceneObject& ads = world.create("AdsManager");
-    ads.setTag("Admob");
-    ads.add<AdsManager>();
-
-    SceneObject& soundHost = world.create("SoundController");
-    auto& music = soundHost.add<AudioSource>();
-    music.loop = true;
-    auto& jingles = soundHost.add<AudioSource>();
-    auto& sound = soundHost.add<SoundController>();
-    sound.audio = {Ref<AudioSource>(&music), Ref<AudioSource>(&jingles)};
-}
-
 SceneObject& menuCanvas(World& world, const std::string& name, int sortOrder) {
     SceneObject& canvas = ui_kit::canvas(world, name, sortOrder);
     canvas.add<MenuKeyNavigation>();
@@ -84,8 +71,7 @@ SceneObject& buildMenuBackdrop(World& world, const SkinCatalogue& skins, const B
     // Aim beside the helicopter so the menu's buttons do not cover it.
     const Vec3 aim = centre + Vec3(view.lookOffset.x, view.lookOffset.y, 0.f);
     cam.lookAt(aim);
-    auto& camera = cam.add<Camera>();
-    camera.fieldOfView = 50.f;
+    cam.add<Camera>(CameraDef{.fieldOfView = 50.f});
     cam.add<AudioListener>();
     return cam;
 }

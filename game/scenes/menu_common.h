@@ -17,10 +17,6 @@ class World;
 struct MissionLook;
 struct SkinCatalogue;
 
-// The ads service (tagged "Admob") and the sound controller with its two
-// sources; the first of each lives on, later copies remove themselves.
-void ensureMenuServices(World& world);
-
 // A menu canvas with keyboard and gamepad navigation.
 SceneObject& menuCanvas(World& world, const std::string& name, int sortOrder = 0);
 

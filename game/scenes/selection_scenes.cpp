@@ -8,6 +8,7 @@
 #include "game/scenes/bind.h"
 #include "game/scenes/helicopter_model.h"
 #include "game/scenes/level_layouts.h"
+#include "game/scenes/long_lived_services.h"
 #include "game/scenes/menu_art.h"
 #include "game/scenes/menu_common.h"
 #include "game/scenes/mission_looks.h"
@@ -134,7 +135,7 @@ void buildLoadingPanel(World& world, SceneObject& canvas, LevelUIController& scr
 }  // namespace
 
 void buildMissionSelectionScene(World& world) {
-    ensureMenuServices(world);
+    buildLongLivedServices(world);
     const SkinCatalogue skins = loadSkins(world.assetPath("skins/skins.json"));
     BackdropView view;
     view.distance = 34.f;
@@ -154,7 +155,7 @@ void buildMissionSelectionScene(World& world) {
 }
 
 void buildLevelSelectionScene(World& world) {
-    ensureMenuServices(world);
+    buildLongLivedServices(world);
     const SkinCatalogue skins = loadSkins(world.assetPath("skins/skins.json"));
     BackdropView view;
     view.distance = 30.f;

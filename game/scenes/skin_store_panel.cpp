@@ -38,15 +38,14 @@ void buildPreview(World& world, const SkinCatalogue& skins, int index, Image& pi
     SceneObject& camObject = world.create("SkinPreviewCamera_" + std::to_string(index + 1));
     camObject.setPosition(at + Vec3(0.f, 3.2f, -12.5f));
     camObject.lookAt(at + Vec3(0.f, 0.3f, 0.f));
-    auto& cam = camObject.add<Camera>();
-    cam.fieldOfView = 40.f;
-    cam.nearPlane = 0.5f;
-    cam.farPlane = 40.f;
-    cam.clearToSky = false;
-    cam.clearColour = kPreviewBackground;
-    cam.depth = -10.f;
     auto target = std::make_shared<RenderTexture>(int(kPreviewSize.x), int(kPreviewSize.y));
-    cam.targetTexture = target;
+    auto& cam = camObject.add<Camera>(CameraDef{.fieldOfView = 40.f,
+                                                .nearPlane = 0.5f,
+                                                .farPlane = 40.f,
+                                                .depth = -10.f,
+                                                .clearColour = kPreviewBackground,
+                                                .clearToSky = false,
+                                                .targetTexture = target});
     picture.sprite = Sprite::whole(target->colourTexture());
     picture.colour = Vec4(1.f);
 

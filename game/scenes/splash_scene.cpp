@@ -4,6 +4,7 @@
 #include "engine/ui/widget.h"
 #include "game/frontend/splash.h"
 #include "game/scenes/helicopter_model.h"
+#include "game/scenes/long_lived_services.h"
 #include "game/scenes/menu_art.h"
 #include "game/scenes/menu_common.h"
 #include "game/scenes/ui_kit.h"
@@ -11,7 +12,7 @@
 namespace ember {
 
 void buildSplashScene(World& world) {
-    ensureMenuServices(world);
+    buildLongLivedServices(world);
     const SkinCatalogue skins = loadSkins(world.assetPath("skins/skins.json"));
     BackdropView view;
     view.distance = 20.f;

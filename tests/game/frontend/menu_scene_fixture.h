@@ -53,6 +53,7 @@ class MenuAdverts : public AdvertProvider {
     void hideBanner() override { calls.push_back("hideBanner"); }
     bool isRewardedVideoAvailable() const override { return true; }
     void showRewardedVideo() override { ++videosShown; }
+    bool coversScreen() const override { return false; }
     void update(float) override {}
     void grant() {
         if (events_) events_->onRewardedVideoRewarded({"DefaultRewardedVideo", "Reward", 1});
