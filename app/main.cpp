@@ -14,7 +14,7 @@
 #include "engine/platform/assets_dir.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/folder_lock.h"
-#include "engine/platform/headless_backend.h"
+#include "engine/core/headless_backend.h"
 #include "engine/platform/sdl_backend.h"
 #include "engine/render/renderer.h"
 #include "game/core/game_controller.h"

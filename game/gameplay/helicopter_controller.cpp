@@ -5,7 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "engine/core/input.h"
 #include "engine/ui/joystick.h"
 #include "game/gameplay/ui_controller.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
+#include "engine/core/input.h"
 
 namespace ember {
 namespace {
