@@ -177,7 +177,9 @@ std::string SceneController::getTimeString(float t) {
 
 void SceneController::incrementRescued() {
     logInfo("Rescuding");
-    if (isGameCompleted) return;
+    // A lost level stays lost: water still in the air when the level ends
+    // must not complete it (and unlock the next one) after the fact.
+    if (isGameCompleted || isGameOver) return;
     rescued += kHitValue;
     for (int turn = 1; turn <= 3; ++turn)
         if (rescued >= kFireStages[turn - 1] && currentLevelsMeta) currentLevelsMeta->Reduce(turn);
