@@ -101,7 +101,7 @@ void printResult(World& world) {
         remaining = level->gameStarted() ? level->remainingTime : level->totalTime;
     }
     std::fflush(stderr);
-    std::printf("result: %s mission=%d level=%d meter=%.1f remaining=%.1f\n", state,
+    std::printf("result: %s mission=%d level=%d meter=%.1f remaining=%.9g\n", state,
                 progress.SelectedMission, progress.SelectedLevel, double(meter), double(remaining));
     std::fflush(stdout);
 }
