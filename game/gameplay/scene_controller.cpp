@@ -34,9 +34,6 @@ std::string withPrefix(const char* prefix, int value) {
 }  // namespace
 
 SceneController::SceneController() {
-    expose("incrementRescued", &SceneController::incrementRescued);
-    expose("GameOver", &SceneController::GameOver);
-    expose("hideGameOverControls", &SceneController::hideGameOverControls);
     expose("waitForLoading", &SceneController::waitForLoading);
     expose("startGame", &SceneController::startGame);
     expose("showTime", &SceneController::showTime);
