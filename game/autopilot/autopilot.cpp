@@ -147,7 +147,15 @@ void Autopilot::onUpdate() {
     switch (phase_) {
         case Phase::climbing:
             holdHeight(cruiseHeight_);
-            steerTowards(sitePoint_, 0.f);
+            if (p.y < liftOffPoint_.y + turnClearance) {
+                // Straight up first: a turn while the skids still touch the
+                // pad slides the helicopter, and a slow engine ramp (a low
+                // frame rate) gives it time to slide off onto the hillside.
+                turnBy(0.f);
+                holdSpeed(0.f);
+            } else {
+                steerTowards(sitePoint_, 0.f);
+            }
             if (p.y > cruiseHeight_ - 6.f) phase_ = Phase::cruising;
             break;
         case Phase::cruising:
