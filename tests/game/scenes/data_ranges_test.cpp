@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& p) { return loadWorldSettings(p).townRadius == 0.f; }},
         OutOfRange{
             "HugeHelipad", "world.json", R"({"helipad": {"size": [1e30, 0.6, 14]}})",
-            "helipad.size",
+            "helipad.size[0]",
             [](const std::string& p) { return loadWorldSettings(p).helipadSize.x == 100.f; }},
         OutOfRange{"FogEndsBeforeItStarts", "world.json", R"({"fog": {"start": 300, "end": 100}})",
                    "fog.end",
