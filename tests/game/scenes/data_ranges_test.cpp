@@ -97,6 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& p) { return loadSkins(p).flight.mass == 100000.f; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A number no double holds is a broken file, not a crash at start.
+TEST(DataRanges, ANumberTooLargeToReadKeepsTheDefaults) {
+    const fs::path path = scratch("overflow") / "world.json";
+    std::ofstream(path) << R"({"forest": {"trees": 1e400}})";
+    LogCapture log;
+    EXPECT_EQ(loadWorldSettings(path.string()).trees, WorldSettings{}.trees);
+    EXPECT_TRUE(log.contains(path.string() + ": holds a number too large to read"));
+}
+
 // The shipped play scene over the worst of the above: it builds in
 // reasonable time (bounded counts), its ground is finite, and the hose
 // sprays without the water running away.
