@@ -261,9 +261,11 @@ void ScenePass::drawSky(const RenderFrame& frame, const ViewSetup& view) {
     glUniform3fv(sky_.bottom, 1, glm::value_ptr(env.bottom));
     glUniform2i(sky_.grid, shaders::kSkyColumns, shaders::kSkyRows);
     glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyColumns * shaders::kSkyRows * 6);
     glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Draws a frame's meshes for one camera: culled against its view, batched by
-// mesh, texture and shading into instanced draws; opaque first, then the sky
-// behind them, then blended meshes from far to near.
+// mesh, texture and shading into instanced draws; the sky first, then opaque
+// meshes, then blended meshes from far to near.
 #include <string>
 #include <vector>
 

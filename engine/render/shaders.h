@@ -113,13 +113,14 @@ void main() {
 }
 )";
 
-// A grid of cells over the viewport at the far plane; drawn after opaque
-// meshes, so only uncovered pixels pay for it. The gradient is worked out at
-// the grid's corners: a per-pixel ray costs a software rasteriser several
-// milliseconds a frame, and the sky's colour changes smoothly enough that
-// the cells do not show.
-inline constexpr int kSkyColumns = 8;
-inline constexpr int kSkyRows = 40;
+// A grid of cells over the whole viewport, drawn first and without a depth
+// test in place of the colour clear. The gradient is worked out at the
+// grid's corners and the fragment stage only passes the colour on: a
+// software rasteriser has a fast path for just that, where a per-pixel ray
+// costs it several milliseconds a frame. The sky's colour changes smoothly
+// enough that the cells do not show.
+inline constexpr int kSkyColumns = 6;
+inline constexpr int kSkyRows = 24;
 
 inline constexpr const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInverseViewProj;
@@ -128,7 +129,7 @@ uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform ivec2 uGrid;  // columns, rows
-out vec3 vColour;
+out vec4 vColour;
 const ivec2 kCorner[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1),
                                   ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
 void main() {
@@ -138,16 +139,16 @@ void main() {
     vec4 far = uInverseViewProj * vec4(ndc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uEye);
     float up = dir.y;
-    vColour = up >= 0.0 ? mix(uHorizon, uTop, sqrt(up)) : mix(uHorizon, uBottom, sqrt(-up));
+    vColour = vec4(up >= 0.0 ? mix(uHorizon, uTop, sqrt(up)) : mix(uHorizon, uBottom, sqrt(-up)), 1.0);
     gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec3 vColour;
+in vec4 vColour;
 out vec4 fragColour;
 void main() {
-    fragColour = vec4(vColour, 1.0);
+    fragColour = vColour;
 }
 )";
 
