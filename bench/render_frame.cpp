@@ -596,6 +596,7 @@ void PlayPassSplit(benchmark::State& state) {
                                {"no HUD", Renderer::passGui, {}},
                                {"no fade", Renderer::passTargets, {}},
                                {"sky alone", ~uint32_t(Renderer::passSky), {}},
+                               {"HUD alone", ~uint32_t(Renderer::passGui), {}},
                                {"nothing", Renderer::passAll, {}}};
     std::vector<double> floors;
     size_t turn = 0;
