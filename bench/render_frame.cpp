@@ -154,15 +154,16 @@ void buildScene(World& w, const std::shared_ptr<Texture>& hudTexture) {
         const float x = extent * (0.2f + 0.06f * float(e)), z = extent * (0.3f + 0.04f * float(e));
         o.setPosition(Vec3(x, groundHeight(x, z) + 15.f, z));
         o.setEulerAngles(Vec3(-60.f, float(e * 36), 0.f));
-        auto& emitter = o.add<ParticleEmitter>();
-        emitter.settings.startSpeed = 9.f;
-        emitter.settings.spreadAngle = 25.f;
-        emitter.settings.gravityFactor = 0.3f;
-        emitter.settings.startSize = 2.5f;
-        emitter.settings.endSize = 2.5f;
-        emitter.settings.startColour = emitter.settings.endColour = Vec4(0.7f, 0.85f, 1.f, 0.6f);
-        emitter.settings.lifetime = 1e6f;
-        emitter.emit(s.particlesEach);
+        const Vec4 water(0.7f, 0.85f, 1.f, 0.6f);
+        o.add<ParticleEmitter>(EmitterSettings{.lifetime = 1e6f,
+                                               .startSpeed = 9.f,
+                                               .spreadAngle = 25.f,
+                                               .gravityFactor = 0.3f,
+                                               .startSize = 2.5f,
+                                               .endSize = 2.5f,
+                                               .startColour = water,
+                                               .endColour = water})
+            .emit(s.particlesEach);
     }
     buildHud(w, hudTexture);
 }

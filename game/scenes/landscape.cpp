@@ -75,7 +75,8 @@ SceneObject& buildTerrain(World& world, const WorldSettings& s, const GroundLook
     terrain.setTag("Ground");
     terrain.setPosition(shape.origin());
     const std::vector<float> heights = shape.grid();
-    terrain.add<TerrainCollider>().setHeights(s.columns, s.rows, s.cellSize, heights);
+    terrain.add<TerrainCollider>(TerrainColliderDef{
+        .columns = s.columns, .rows = s.rows, .cellSize = s.cellSize, .heights = heights});
     auto& look = terrain.add<MeshRenderer>();
     auto mesh = Mesh::terrain(s.columns, s.rows, s.cellSize, heights);
     paintGround(*mesh, g, s, shape.origin());
@@ -183,7 +184,7 @@ SceneObject& buildHelipad(World& world, const WorldSettings& s, Vec3& top) {
     // Not tagged "Ground": standing on the pad is not a crash.
     SceneObject& pad = world.create("Helipad");
     pad.setPosition({0.f, s.helipadSize.y * 0.5f - 0.2f, 0.f});
-    pad.add<BoxCollider>().setSize(s.helipadSize);
+    pad.add<BoxCollider>(BoxColliderDef{.size = s.helipadSize});
     auto& look = pad.add<MeshRenderer>();
     look.mesh = Mesh::box(s.helipadSize);
     look.material.colour = s.helipadColour;
@@ -235,10 +236,8 @@ void buildTown(World& world, const WorldSettings& s, const TerrainShape& shape,
 void buildSun(World& world, const WorldSettings& s) {
     SceneObject& sun = world.create("Sun");
     sun.setEulerAngles(s.sunEuler);
-    auto& light = sun.add<Light>();
-    light.colour = s.sunColour;
-    light.intensity = s.sunIntensity;
-    light.ambient = s.ambient;
+    sun.add<Light>(
+        LightDef{.colour = s.sunColour, .intensity = s.sunIntensity, .ambient = s.ambient});
     auto& sky = sun.add<Sky>();
     sky.top = s.skyTop;
     sky.horizon = s.skyHorizon;
