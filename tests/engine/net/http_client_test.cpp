@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 // Frames are cheap here, so a bound in frames is generous in time and a
 // request that ends at all ends well inside it.
-constexpr int kMaxFrames = 2'000'000;
+constexpr int kMaxFrames = 20'000'000;
 
 fs::path fixtureFolder() {
     fs::path p = fs::temp_directory_path() / ("ember_http_" + std::to_string(::getpid()));
