@@ -141,6 +141,16 @@ TEST_F(Http, SlowServerKeepsFramesFlowingAndCancels) {
     EXPECT_EQ(http.inFlight(), 0u);
 }
 
+TEST_F(Http, UnverifiableCertificateIsRefused) {
+    testing::LocalHttpServer tls(root.string(), true);
+    ASSERT_GT(tls.port(), 0) << "the test server could not make a certificate (needs openssl)";
+    HttpRequest r = http.get(tls.url("/hello.txt"), {});
+    finish(r);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.text().empty());
+    EXPECT_NE(r.error().find("certificate"), std::string::npos) << r.error();
+}
+
 struct Fetcher : BehaviourOf<Fetcher> {
     std::string url;
     bool resumed = false;
