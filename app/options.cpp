@@ -111,7 +111,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             }
             o.dataDir = std::string(v);
         } else if (arg == "--scene") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v) || v.empty()) {
+                error = "--scene wants a scene name";
+                return std::nullopt;
+            }
             o.scene = std::string(v);
         } else if (arg == "--mission") {
             if (!value(v) || !toInt(v, o.mission, 1, kMissions)) {

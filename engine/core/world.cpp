@@ -52,6 +52,7 @@ World::~World() {
 //  2. clock        frame time, game time and real time advance; the number
 //                  of fixed steps owed is worked out (none at time scale 0)
 //  3. start        onStart for behaviours that have not had their first frame
+//                  (none on an object already asked to go)
 //  4. fixed steps  per step: onFixedUpdate of every behaviour, then the
 //                  subsystems' step (physics with contact and trigger
 //                  notifications, particles with particle contacts)
@@ -105,6 +106,9 @@ void World::startBehaviours() {
         Behaviour* b = behaviours_[i];
         if (!b || b->started_ || !b->created_ || b->pendingCreate_ || !b->isActiveAndEnabled())
             continue;
+        // An object on its way out (a duplicate that removed itself on
+        // creation) never starts, so it never acts.
+        if (b->object().destroyPending()) continue;
         b->started_ = true;
         b->onStart();
     }

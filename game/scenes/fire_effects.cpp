@@ -23,15 +23,15 @@ EmitterSettings scaled(EmitterSettings s, float width) {
 ParticleEmitter& flames(World& world, SceneObject& parent, const char* name, Vec3 at,
                         const FireStageLook& look, float width, float smokeAbove, bool burning) {
     SceneObject& o = emitterObject(world, parent, name, at);
-    auto& e = o.add<ParticleEmitter>();
-    e.settings = scaled(look.flames, width);
-    e.settings.looping = true;
+    EmitterSettings fire = scaled(look.flames, width);
+    fire.looping = true;
     // Only the full fire burns when the level opens; the meter lights the others.
-    e.settings.playOnAwake = burning;
+    fire.playOnAwake = burning;
+    auto& e = o.add<ParticleEmitter>(fire);
 
     SceneObject& smokeObject = emitterObject(world, o, "Smoke", Vec3(0.f, 0.f, smokeAbove));
     smokeObject.setLocalEulerAngles(Vec3(0.f));
-    smokeObject.add<ParticleEmitter>().settings = scaled(look.smoke, width);
+    smokeObject.add<ParticleEmitter>(scaled(look.smoke, width));
     if (!burning) o.setActive(false);
     return e;
 }
@@ -39,7 +39,7 @@ ParticleEmitter& flames(World& world, SceneObject& parent, const char* name, Vec
 SceneObject& crashEffect(World& world, SceneObject& parent, const char* name,
                          const EmitterSettings& look) {
     SceneObject& o = emitterObject(world, parent, name, Vec3(0.f));
-    o.add<ParticleEmitter>().settings = look;
+    o.add<ParticleEmitter>(look);
     o.setActive(false);
     return o;
 }
@@ -67,11 +67,10 @@ std::vector<ParticleEmitter*> buildHoseEmitters(World& world, SceneObject& nozzl
     auto stream = [&](const char* name, float side, const EmitterSettings& look) {
         SceneObject& o = world.create(name, &nozzle);
         o.setLocalPosition({side, 0.f, looks.hoseForward});
-        auto& e = o.add<ParticleEmitter>();
-        e.settings = look;
-        e.settings.looping = true;
-        e.settings.playOnAwake = false;  // the fire button runs the hose
-        hose.push_back(&e);
+        EmitterSettings water = look;
+        water.looping = true;
+        water.playOnAwake = false;  // the fire button runs the hose
+        hose.push_back(&o.add<ParticleEmitter>(water));
         return &o;
     };
     for (float side : looks.hoseStreams) {

@@ -89,9 +89,7 @@ SceneObject& hurdleVolume(World& world, SceneObject& parent, Vec3 centre, Vec3 s
     v.setTag("HurdleHeli");
     v.setPosition(centre);
     v.setEulerAngles({0.f, yaw, 0.f});
-    auto& box = v.add<BoxCollider>();
-    box.setSize(size);
-    box.setTrigger(true);
+    v.add<BoxCollider>(BoxColliderDef{.size = size, .trigger = true});
     return v;
 }
 
@@ -166,8 +164,8 @@ void tree(World& world, SceneObject& parent, Vec3 foot, float scale, const Looks
     t.setTag("Ground");  // flying into the forest is a crash
     t.setPosition(foot);
     t.setLocalScale(Vec3(scale));
-    t.add<CylinderCollider>().setShape(1.2f, 7.5f);
-    t.get<CylinderCollider>()->setCenter({0.f, 3.75f, 0.f});
+    t.add<CylinderCollider>(
+        CylinderColliderDef{.radius = 1.2f, .height = 7.5f, .center = {0.f, 3.75f, 0.f}});
     SceneObject& trunk = world.create("Trunk", &t);
     trunk.setLocalPosition({0.f, 1.5f, 0.f});
     look(trunk, meshes().trunk, looks.trunk);
@@ -186,9 +184,8 @@ void house(World& world, SceneObject& parent, Vec3 foot, float yawDegrees, int v
     h.setTag("Ground");
     h.setPosition(foot);
     h.setEulerAngles({0.f, yawDegrees, 0.f});
-    auto& collider = h.add<BoxCollider>();
-    collider.setSize(size + Vec3(0.f, 2.f, 0.f));
-    collider.setCenter({0.f, (size.y + 2.f) * 0.5f, 0.f});
+    h.add<BoxCollider>(BoxColliderDef{.size = size + Vec3(0.f, 2.f, 0.f),
+                                      .center = {0.f, (size.y + 2.f) * 0.5f, 0.f}});
     SceneObject& body = world.create("Walls", &h);
     body.setLocalPosition({0.f, size.y * 0.5f, 0.f});
     body.setLocalScale(size);
@@ -211,9 +208,9 @@ SceneObject& burningSite(World& world, SceneObject& parent, Vec3 foot, const std
     const Vec4 colour = chosen.walls;
     SceneObject& site = world.create("BurningSite", &parent);
     site.setPosition(foot);
-    auto& collider = site.add<BoxCollider>();
-    collider.setSize(size + Vec3(2.f, 3.f, 2.f));  // the flames above the roof take water too
-    collider.setCenter({0.f, (size.y + 3.f) * 0.5f, 0.f});
+    // The flames above the roof take water too.
+    site.add<BoxCollider>(BoxColliderDef{.size = size + Vec3(2.f, 3.f, 2.f),
+                                         .center = {0.f, (size.y + 3.f) * 0.5f, 0.f}});
     SceneObject& walls = world.create("Walls", &site);
     walls.setLocalPosition({0.f, size.y * 0.5f, 0.f});
     walls.setLocalScale(size);

@@ -12,5 +12,5 @@ os.execv(game, [game, "--headless", "--data-dir", data, "--level", "1", "--autop
 PY
 [[ $code -eq 0 ]] || fail "exit $code, expected a clean 0"
 grep -q '^result: ' "$WORK/out" || fail "no result line"
-grep -q "ended after 0" "$WORK/err" || fail "the run did not stop at once: $(grep 'ended after' "$WORK/err")"
+grep -q "ended after 0" "$WORK/data/log.txt" || fail "the run did not stop at once: $(grep 'ended after' "$WORK/data/log.txt")"
 echo ok

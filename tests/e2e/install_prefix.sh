@@ -48,6 +48,12 @@ for option in $("$GAME" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
     grep -q -- "fB${option//-/\\\\-}" "$WORK/man" || fail "the man page lacks $option"
 done
 
+# The installed tree moved as a whole still finds its assets.
+mv "$prefix" "$WORK/moved"
+"$WORK/moved/bin/emberpatrol" --headless --level 2 --quit-after 1 --data-dir "$WORK/data" \
+    >/dev/null 2>&1 || fail "the moved install does not run"
+mv "$WORK/moved" "$prefix"
+
 # Moved away from its assets, or pointed at a wrong folder: one message, exit 1.
 mkdir -p "$WORK/lonely/bin" && cp "$GAME" "$WORK/lonely/bin/"
 code=0

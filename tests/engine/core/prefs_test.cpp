@@ -25,7 +25,7 @@ struct PrefsTest : ::testing::Test {
     fs::path folder;
     void SetUp() override {
         folder = fs::path(::testing::TempDir()) /
-                 ("ember_prefs_" +
+                 ("ember_prefs_" + std::to_string(::getpid()) + "_" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,7 @@ class AssetsDirTest : public ::testing::Test {
   protected:
     // One folder per test: ctest runs them side by side.
     fs::path root = fs::path(::testing::TempDir()) /
-                    (std::string("ember_assets_dir_") +
+                    (std::string("ember_assets_dir_") + std::to_string(::getpid()) + "_" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
 
     void SetUp() override {
