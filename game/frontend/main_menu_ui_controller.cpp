@@ -19,17 +19,6 @@ constexpr std::string_view kRewardHandler = "MainMenuReward";
 
 }  // namespace
 
-MainMenuUiController::MainMenuUiController() {
-    expose("Play", &MainMenuUiController::Play);
-    expose("PlayFaderCompleteCB", &MainMenuUiController::PlayFaderCompleteCB);
-    expose("ratePressed", &MainMenuUiController::ratePressed);
-    expose("settingPressed", &MainMenuUiController::settingPressed);
-    expose("storePressed", &MainMenuUiController::storePressed);
-    expose("CrossPressed", &MainMenuUiController::CrossPressed);
-    expose("MoreGamesPressed", &MainMenuUiController::MoreGamesPressed);
-    expose("BackMoreGamesPressed", &MainMenuUiController::BackMoreGamesPressed);
-}
-
 void MainMenuUiController::onActivate() {
     app().keepScreenAwake(true);
     if (AdsManager* ads = AdsManager::Instance(world())) ads->SetEvent("Main Menu");

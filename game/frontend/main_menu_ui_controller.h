@@ -14,7 +14,6 @@ namespace ember {
 
 class MainMenuUiController : public BehaviourOf<MainMenuUiController> {
   public:
-    MainMenuUiController();
     std::string_view typeName() const override { return "MainMenuUiController"; }
 
     // Editor-set.

@@ -19,12 +19,6 @@ SoundController* soundOf(World& world) {
 
 }  // namespace
 
-OptionsUIController::OptionsUIController() {
-    expose("MusicClicked", &OptionsUIController::MusicClicked);
-    expose("SoundClicked", &OptionsUIController::SoundClicked);
-    expose("BackPressed", &OptionsUIController::BackPressed);
-}
-
 void OptionsUIController::onStart() {
     setBtns();
     if (SoundController* sound = soundOf(world())) sound->PlayButtonClick();
@@ -66,16 +60,6 @@ void OptionsUIController::BackPressed() {
     app().releaseUnusedAssets();
 }
 
-QuitUIController::QuitUIController() {
-    expose("YesPressed", &QuitUIController::YesPressed);
-    expose("NoPressed", &QuitUIController::NoPressed);
-    expose("MoreGamesPressed", &QuitUIController::MoreGamesPressed);
-    expose("RateUsPressed", &QuitUIController::RateUsPressed);
-    expose("Game1Pressed", &QuitUIController::Game1Pressed);
-    expose("Game2Pressed", &QuitUIController::Game2Pressed);
-    expose("Game3Pressed", &QuitUIController::Game3Pressed);
-}
-
 void QuitUIController::onStart() {
     if (AdsManager* ads = AdsManager::Instance(world())) ads->SetEvent("Game Exit");
 }
@@ -108,10 +92,6 @@ void QuitUIController::Game2Pressed() {
 
 void QuitUIController::Game3Pressed() {
     openLink(app(), promotedGameUrls[2], "promoted game 3");
-}
-
-PolicyUI::PolicyUI() {
-    expose("PrivacyPolicyBtn", &PolicyUI::PrivacyPolicyBtn);
 }
 
 void PolicyUI::PrivacyPolicyBtn() {

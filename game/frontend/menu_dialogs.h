@@ -17,7 +17,6 @@ class Image;
 
 class OptionsUIController : public BehaviourOf<OptionsUIController> {
   public:
-    OptionsUIController();
     std::string_view typeName() const override { return "OptionsUIController"; }
 
     // Editor-set: element 0 the on picture, element 1 the off picture.
@@ -38,7 +37,6 @@ class OptionsUIController : public BehaviourOf<OptionsUIController> {
 
 class QuitUIController : public BehaviourOf<QuitUIController> {
   public:
-    QuitUIController();
     std::string_view typeName() const override { return "QuitUIController"; }
 
     // Settings (from the links file).
@@ -72,7 +70,6 @@ enum class Accounts {
 
 class PolicyUI : public BehaviourOf<PolicyUI> {
   public:
-    PolicyUI();
     std::string_view typeName() const override { return "PolicyUI"; }
 
     Accounts accountName = Accounts::None;  // editor-set

@@ -20,10 +20,6 @@ constexpr int kWholeMission = 100;
 
 }  // namespace
 
-MissionSelectionUIController::MissionSelectionUIController() {
-    expose("homePressed", &MissionSelectionUIController::homePressed);
-}
-
 void MissionSelectionUIController::onCreate() {
     applyLockDisplay(missionsArray, GameController::Instance(world()).getUnlockedMissions());
     if (SceneObject* admob = world().findWithTag("Admob")) admob->sendMessage("ShowBanner", false);
@@ -55,10 +51,6 @@ Routine MissionSelectionUIController::waitforSound(int id) {
 }
 
 LevelUIController::LevelUIController() {
-    expose("startClicked", &LevelUIController::startClicked);
-    expose("Play", &LevelUIController::Play);
-    expose("Continue", &LevelUIController::Continue);
-    expose("BackClicked", &LevelUIController::BackClicked);
     expose("loadPlayScene", &LevelUIController::loadPlayScene);
 }
 
@@ -126,12 +118,6 @@ Routine LevelUIController::waitforSound(int id) {
     co_await WaitSeconds{kLevelClickDelay};
     if (id == 1) world().loadScene("MissionSelection");
     app().releaseUnusedAssets();
-}
-
-LevelClick::LevelClick() {
-    expose("ItemClick", &LevelClick::ItemClick);
-    expose("hideLock", &LevelClick::hideLock);
-    expose("showLock", &LevelClick::showLock);
 }
 
 void LevelClick::onCreate() {

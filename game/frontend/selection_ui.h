@@ -17,7 +17,6 @@ class SpriteWidget;
 
 class MissionSelectionUIController : public BehaviourOf<MissionSelectionUIController> {
   public:
-    MissionSelectionUIController();
     std::string_view typeName() const override { return "MissionSelectionUIController"; }
 
     // One lock overlay per mission; each overlay's parent has the button.
@@ -69,7 +68,6 @@ class LevelUIController : public BehaviourOf<LevelUIController> {
 
 class LevelClick : public BehaviourOf<LevelClick> {
   public:
-    LevelClick();
     std::string_view typeName() const override { return "LevelClick"; }
 
     int levelNo = 1;              // editor-set per tile

@@ -20,14 +20,6 @@ const std::array<const char*, 3> SkinStoreManger::kDisplayNames{
     "Hero Sky 199", "Boeing Sea Knight 40", "Rescue Falcon 17"};
 const std::array<const char*, 3> SkinStoreManger::kOwnershipKeys{"Heli_01", "Heli_02", "Heli_03"};
 
-SkinStoreManger::SkinStoreManger() {
-    expose("NextBtnClick", &SkinStoreManger::NextBtnClick);
-    expose("prvBtnClick", &SkinStoreManger::prvBtnClick);
-    expose("OnBuy_Clicked", &SkinStoreManger::OnBuy_Clicked);
-    expose("Select_Clicked", &SkinStoreManger::Select_Clicked);
-    expose("UpdateUI", &SkinStoreManger::UpdateUI);
-}
-
 void SkinStoreManger::onStart() {
     current = 0;
     prefs().setString(kOwnershipKeys[0], "Purchased");

@@ -15,7 +15,6 @@ class Text;
 
 class SkinStoreManger : public BehaviourOf<SkinStoreManger> {
   public:
-    SkinStoreManger();
     std::string_view typeName() const override { return "SkinStoreManger"; }
 
     // Editor-set.

@@ -23,10 +23,9 @@ constexpr const char* kSignUpMethod = "Google";
 
 }  // namespace
 
+// The mission screen asks for the banner by a message to this object.
 AdsManager::AdsManager() {
     expose("ShowBanner", &AdsManager::ShowBanner);
-    expose("HideBanner", &AdsManager::HideBanner);
-    expose("ShowRewardedAd", &AdsManager::ShowRewardedAd);
 }
 
 // A copy takes the editor-set values only; services and handlers belong to
