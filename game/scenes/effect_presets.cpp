@@ -32,6 +32,10 @@ EmitterSettings readEmitterSettings(const DataNode& n, const EmitterSettings& de
     s.duration = n.number("duration", s.duration, 0.f, 3600.f);
     s.playOnAwake = n.flag("playOnAwake", s.playOnAwake);
     s.collides = n.flag("collides", s.collides);
+    static constexpr std::string_view hits[] = {"kill", "bounce"};
+    const std::string hit =
+        n.choice("onHit", s.onHit == ParticleHit::bounce ? "bounce" : "kill", hits);
+    s.onHit = hit == "bounce" ? ParticleHit::bounce : ParticleHit::kill;
     s.bounce = n.number("bounce", s.bounce, 0.f, 1.f);
     s.inheritVelocity = n.flag("inheritVelocity", s.inheritVelocity);
     s.additive = n.flag("additive", s.additive);
