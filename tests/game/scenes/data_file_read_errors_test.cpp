@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/test_driver.h"
+#include "game/crosspromo/crosspromo_settings.h"
 #include "game/gameplay/scene_controller.h"
 #include "game/scenes/game_scenes.h"
 
@@ -59,6 +60,8 @@ TEST_P(UnreadableDataFiles, AreNamedInTheLogAndThePlaySceneStillRuns) {
     }
     world.loadScene("PlayScene");
     driver.runSeconds(8.0);
+    // Read by the more-games views, which no registered scene shows yet.
+    (void)loadCrossPromoSettings(world);
     for (const fs::path& f : files)
         EXPECT_TRUE(log.contains(f.string() + ": cannot be opened")) << f;
     const SceneController* level = world.findFirst<SceneController>();
