@@ -18,6 +18,9 @@ AdsSettings loadAdsSettings(const World& world, const std::string& relativePath)
     house.bannerFill = h.number("bannerFill", house.bannerFill, 0.f, 1.f);
     house.rewardedFill = h.number("rewardedFill", house.rewardedFill, 0.f, 1.f);
     house.closeButtonDelay = h.number("closeButtonDelay", house.closeButtonDelay);
+    house.interstitialMinInterval =
+        h.number("interstitialMinInterval", house.interstitialMinInterval, 0.f, 86400.f);
+    house.artwork = h.text("artwork", house.artwork);
     house.rewardedVideoSeconds = h.number("rewardedVideoSeconds", house.rewardedVideoSeconds);
     house.rewardPlacement = h.text("rewardPlacement", house.rewardPlacement);
     house.rewardName = h.text("rewardName", house.rewardName);
