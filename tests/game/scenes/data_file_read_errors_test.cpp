@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/test_driver.h"
+#include "game/crosspromo/more_games_ui.h"
 #include "game/gameplay/scene_controller.h"
 #include "game/scenes/game_scenes.h"
 
@@ -52,6 +53,10 @@ TEST_P(UnreadableDataFiles, AreNamedInTheLogAndThePlaySceneStillRuns) {
     TestDriver driver(world);
     registerGameScenes(world);
     world.loadScene("PlayScene");
+    driver.runFrames(1);
+    // The cross-promotion catalogue reads its settings in whichever scene
+    // carries it (the main menu); here it joins the play scene.
+    addMoreGameData(world);
     driver.runSeconds(8.0);
     for (const fs::path& f : files)
         EXPECT_TRUE(log.contains(f.string() + ": cannot be opened")) << f;
