@@ -98,7 +98,7 @@ class HttpClient : public Subsystem {
     // frame, tests and benchmarks may call it between frames.
     void poll();
     void beforeUpdate(float) override { poll(); }
-    int order() const override { return -100; }
+    int order() const override { return int(SubsystemOrder::network); }
 
   private:
     std::shared_ptr<HttpRequest::Core> core_;

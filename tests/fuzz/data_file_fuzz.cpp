@@ -10,7 +10,9 @@
 #include "fuzz_support.h"
 #include "game/scenes/effect_presets.h"
 #include "game/scenes/helicopter_model.h"
+#include "game/scenes/hud_layout.h"
 #include "game/scenes/level_layouts.h"
+#include "game/scenes/props.h"
 #include "game/scenes/world_settings.h"
 #include "game/services/ads_settings.h"
 
@@ -46,6 +48,12 @@ const std::map<std::string, std::function<void(const std::string&)>>& readers() 
          }},
         {"skins/skins.json", [](const std::string& path) { (void)loadSkins(path); }},
         {"effects/effects.json", [](const std::string& path) { (void)loadEffectPresets(path); }},
+        {"hud/hud.json", [](const std::string& path) { (void)HudLayout::load(path); }},
+        {"world/props.json",
+         [](const std::string& path) {
+             const props::Looks looks = props::loadLooks(path);
+             for (const auto& [kind, site] : looks.sites) EMBER_FUZZ_CHECK(finite(site.size));
+         }},
         {"settings/ads.json",
          [](const std::string& path) {
              static World world([&] {
