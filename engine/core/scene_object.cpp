@@ -10,10 +10,10 @@ namespace ember {
 
 SceneObject::SceneObject(World& world, std::string name, bool live)
     : world_(&world),
+      live_(live),
       id_(world.allocateObjectId()),
       life_(std::make_shared<Life>(Life{this})),
-      name_(std::move(name)),
-      live_(live) {}
+      name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
     life_->target = nullptr;
