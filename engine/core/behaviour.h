@@ -39,9 +39,11 @@ struct RunningRoutine;
 
 class Behaviour : public Component {
   public:
-    Behaviour() = default;
+    Behaviour() { markBehaviour(); }
     // A copy (from a template) starts its own life: not created, not started.
-    Behaviour(const Behaviour& other) : Component(other), methods_(other.methods_) {}
+    Behaviour(const Behaviour& other) : Component(other), methods_(other.methods_) {
+        markBehaviour();
+    }
 
     // --- lifecycle hooks ---
     virtual void onCreate() {}
@@ -116,6 +118,7 @@ class Behaviour : public Component {
     friend class SceneObject;
     friend class TimedCalls;
     static constexpr uint32_t kNoIndex = ~0u;
+    void markBehaviour() { isBehaviour_ = true; }
     struct Method {
         std::string name;
         std::function<void(Behaviour&)> run;
@@ -133,6 +136,14 @@ class Behaviour : public Component {
     uint32_t timedCallsHead_ = kNoIndex;   // first of its timed calls
     RunningRoutine* routines_ = nullptr;   // its running routines
 };
+
+// The component as a Behaviour, or null; no cast through the type system.
+inline Behaviour* asBehaviour(Component* c) {
+    return c && c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr;
+}
+inline const Behaviour* asBehaviour(const Component* c) {
+    return c && c->isBehaviour() ? static_cast<const Behaviour*>(c) : nullptr;
+}
 
 namespace detail {
 // A hook counts as overridden unless the class is seen to inherit

@@ -105,11 +105,13 @@ void World::run() {
 // the queue is filled as they become active.
 void World::startBehaviours() {
     if (startQueue_.empty()) return;
-    // In creation order, as the frame's other passes.
-    std::sort(startQueue_.begin(), startQueue_.end(), [](Behaviour* a, Behaviour* b) {
+    // In creation order, as the frame's other passes; mostly it already is.
+    auto created = [](Behaviour* a, Behaviour* b) {
         if (!a || !b) return a != nullptr && b == nullptr;
         return a->slot_ < b->slot_;
-    });
+    };
+    if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), created))
+        std::stable_sort(startQueue_.begin(), startQueue_.end(), created);
     // Indexed: behaviours activated by an onStart start in this same pass.
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Behaviour* b = startQueue_[i];
@@ -276,7 +278,7 @@ void World::destroy(SceneObject& object) {
 
 void World::destroy(Component& component) {
     if (!component.object_ || !component.object_->live()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = asBehaviour(&component)) {
         if (b->destroyPending_) return;
         b->destroyPending_ = true;
     }
@@ -291,7 +293,10 @@ void World::keepAcrossLoads(SceneObject& object) {
 
 void World::destroyNow(SceneObject& object) {
     if (!object.live_) return;
-    std::vector<SceneObject*> subtree{&object};
+    // The scratch list is taken, not shared: a hook may destroy more.
+    std::vector<SceneObject*> subtree = std::move(destroyScratch_);
+    subtree.clear();
+    subtree.push_back(&object);
     for (size_t i = 0; i < subtree.size(); ++i) {
         subtree[i]->destroyPending_ = true;
         for (SceneObject* c : subtree[i]->children_) subtree.push_back(c);
@@ -300,7 +305,7 @@ void World::destroyNow(SceneObject& object) {
     for (SceneObject* o : subtree) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (auto* b = asBehaviour(c)) {
                 if (b->activated_) {
                     b->activated_ = false;
                     b->onDeactivate();
@@ -314,7 +319,7 @@ void World::destroyNow(SceneObject& object) {
     for (SceneObject* o : subtree) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (auto* b = asBehaviour(c)) {
                 b->destroyPending_ = true;
                 if (b->created_) b->onDestroy();
                 stopRoutines(*b);
@@ -337,6 +342,7 @@ void World::destroyNow(SceneObject& object) {
         for (auto& c : o->components_) c->life_->target = nullptr;
     }
     objectsDestroyed_ = true;
+    destroyScratch_ = std::move(subtree);
 }
 
 void World::sweepObjects() {
@@ -360,7 +366,7 @@ void World::forgetTimedCalls(const Behaviour& b) {
 void World::destroyComponentNow(Component& component) {
     SceneObject& owner = *component.object_;
     if (!owner.live_) return;  // went with its object
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = asBehaviour(&component)) {
         if (b->activated_) {
             b->activated_ = false;
             b->onDeactivate();
@@ -501,7 +507,7 @@ void World::activationChanged(SceneObject& object) {
 void World::applyActivation(SceneObject& object) {
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component* c = object.components_[i].get();
-        auto* b = dynamic_cast<Behaviour*>(c);
+        auto* b = asBehaviour(c);
         if (!b) {
             const bool want = c->isActiveAndEnabled();
             if (want != c->lastActive_) {
@@ -531,7 +537,7 @@ void World::applyActivation(SceneObject& object) {
 
 void World::forEachBehaviour(SceneObject& object, const std::function<void(Behaviour&)>& fn) {
     for (size_t i = 0; i < object.components_.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(object.components_[i].get())) fn(*b);
+        if (auto* b = asBehaviour(object.components_[i].get())) fn(*b);
 }
 
 void World::addSubsystem(std::unique_ptr<Subsystem> s) {

@@ -226,6 +226,7 @@ class World {
     std::vector<SceneObject*> deferredActivation_;
     int routinesOnStack_ = 0;
     std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<SceneObject*> destroyScratch_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
