@@ -1,5 +1,7 @@
 // emberpatrol: parses the command line, picks the window or the headless
 // backend, loads the first scene and runs the world until it quits.
+#include <signal.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +11,9 @@
 #include "app/run_monitor.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/assets_dir.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/folder_lock.h"
 #include "engine/platform/headless_backend.h"
 #include "engine/platform/sdl_backend.h"
 #include "engine/render/renderer.h"
@@ -27,9 +31,40 @@ void onSignal(int) {
     stopRequested = 1;
 }
 
+// Before anything else: a SIGTERM while the window or the first scene is
+// being made must still end the run cleanly. A mask inherited from the
+// parent would hold the signals back for ever, so they are let through.
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+}
+
+// Empty, with the one message a player needs, when the data is not there.
 std::string assetsFolder() {
-    if (const char* dir = std::getenv("EMBER_ASSETS_DIR"); dir && *dir) return dir;
-    return std::string(EMBER_SOURCE_DIR) + "/assets";
+    const char* marker = "world/world.json";
+    const AssetsLookup found = findAssetsDir(executableDir(), "emberpatrol", marker);
+    if (!found.dir.empty()) return found.dir;
+    std::string where;
+    for (const std::string& dir : found.tried) where += (where.empty() ? "" : ", ") + dir;
+    if (found.fromEnvironment)
+        std::fprintf(stderr, "emberpatrol: EMBER_ASSETS_DIR=%s holds no game assets (no %s)\n",
+                     where.c_str(), marker);
+    else
+        std::fprintf(
+            stderr,
+            "emberpatrol: game assets not found (looked for %s in %s); reinstall the "
+            "game or set EMBER_ASSETS_DIR to its assets folder\n",
+            marker,
+            where.empty() ? "no folder: the executable's folder is unknown" : where.c_str());
+    return {};
 }
 
 std::unique_ptr<Backend> makeBackend(const Options& o) {
@@ -43,6 +78,7 @@ std::unique_ptr<Backend> makeBackend(const Options& o) {
     window.width = o.width;
     window.height = o.height;
     window.fullscreen = o.fullscreen;
+    window.noDisplayHint = "; run with --headless to play without a window";
     // Benchmarks measure the renderer, not the display's refresh rate.
     if (const char* uncapped = std::getenv("EMBER_UNCAPPED"); uncapped && *uncapped == '1') {
         window.vsync = false;
@@ -73,6 +109,7 @@ void printResult(World& world) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    catchStopSignals();
     std::string error;
     const auto options = parseOptions(argc, argv, error);
     if (!options) {
@@ -83,10 +120,36 @@ int main(int argc, char** argv) {
         std::printf("%s", usage());
         return 0;
     }
+    // The per-hit and per-call lines are for log.txt; a player's console
+    // shows what went wrong.
+    Log::setConsoleLevel(options->verbose ? LogLevel::info : LogLevel::warning);
+    if (options->version) {
+        std::printf("Ember Patrol %s\n", EMBER_VERSION);
+        return 0;
+    }
 
     WorldConfig config;
-    config.dataDir = resolveDataDir(options->dataDir);
     config.assetsDir = assetsFolder();
+    if (config.assetsDir.empty()) return 1;
+    config.dataDir = resolveDataDir(options->dataDir);
+    FolderLock lock;
+    if (!config.dataDir.empty()) {
+        std::string problem;
+        switch (lock.take(config.dataDir, problem)) {
+            case FolderLock::Outcome::taken:
+                break;
+            case FolderLock::Outcome::heldElsewhere:
+                std::fprintf(stderr,
+                             "emberpatrol: the game is already running with the data folder "
+                             "'%s'\n",
+                             config.dataDir.c_str());
+                return 1;
+            case FolderLock::Outcome::unavailable:
+                std::fprintf(stderr, "emberpatrol: %s; going on without the lock\n",
+                             problem.c_str());
+                break;
+        }
+    }
     config.backend = makeBackend(*options);
     if (!config.backend) return 1;
     World world(std::move(config));
@@ -108,15 +171,15 @@ int main(int argc, char** argv) {
     SceneObject& monitorHost = world.create("RunMonitor");
     world.keepAcrossLoads(monitorHost);
     auto& monitor = monitorHost.add<RunMonitor>();
-    monitor.quitAfter = options->quitAfter;
+    monitor.quitAfter = options->quitAfter > 0.0 ? options->quitAfter
+                        : options->headless      ? Options::kHeadlessSeconds
+                                                 : 0.0;
     monitor.endWithLevel = options->headless && options->autopilot != Options::Autopilot::off;
     monitor.stopFlag = &stopRequested;
 
     if (Renderer* renderer = world.findSubsystem<Renderer>())
         renderer->keepFrames = !options->screenshot.empty();
 
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
     world.loadScene(options->scene);
     world.run();
     monitor.logFrameStats();

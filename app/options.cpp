@@ -7,6 +7,11 @@
 namespace ember {
 namespace {
 
+// The missions a player can select.
+constexpr int kMissions = 3;
+
+// Every number on the command line is read the same way: the whole text in
+// plain decimal, no blanks, no sign other than a leading '-', no hex.
 bool toInt(std::string_view text, int& out, int lo, int hi) {
     int v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -16,15 +21,13 @@ bool toInt(std::string_view text, int& out, int lo, int hi) {
 }
 
 bool toSeconds(std::string_view text, double& out) {
-    try {
-        size_t used = 0;
-        const double v = std::stod(std::string(text), &used);
-        if (used != text.size() || !(v > 0.0) || v > 1e7) return false;
-        out = v;
-        return true;
-    } catch (...) {
+    double v = 0.0;
+    auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    if (ec != std::errc() || end != text.data() + text.size() || !(v > 0.0) || v > 1e7)
         return false;
-    }
+    out = v;
+    return true;
 }
 
 bool toSize(std::string_view text, int& w, int& h) {
@@ -39,25 +42,38 @@ const char* usage() {
     return "usage: emberpatrol [--headless] [--fps N] [--data-dir DIR] [--scene NAME] [--mission "
            "N]\n"
            "                   [--level N] [--autopilot[=crash]] [--quit-after SECONDS]\n"
-           "                   [--screenshot PATH] [--window WxH] [--fullscreen] [--help]\n"
+           "                   [--screenshot PATH] [--window WxH] [--fullscreen] [--verbose]\n"
+           "                   [--version] [--help]\n"
            "\n"
            "  --headless          no window and no sound; fixed-length frames as fast as possible\n"
            "  --fps N             frames per second of a headless run (default 60, 10-240)\n"
            "  --data-dir DIR      where prefs.json, analytics.jsonl and log.txt are kept\n"
            "  --scene NAME        scene to start in (default PlayScene)\n"
-           "  --mission N         select mission N (1-based) before the scene loads\n"
+           "  --mission N         select mission N (1-3) before the scene loads\n"
            "  --level N           select level N (1-10) before the scene loads\n"
            "  --autopilot         fly the level like a player would (demo mode)\n"
            "  --autopilot=crash   lift off and set the helicopter down on the ground\n"
            "  --quit-after S      quit after S seconds (real time in a window, simulated "
-           "headless)\n"
+           "headless;\n"
+           "                      a headless run stops after 900 s unless told otherwise)\n"
            "  --screenshot PATH   write the last frame as PNG when the game ends\n"
            "  --window WxH        window size (default 1280x720)\n"
-           "  --fullscreen        start fullscreen\n";
+           "  --fullscreen        start fullscreen\n"
+           "  --verbose           also print the log's info lines (always kept in log.txt)\n"
+           "  --version           print the name and version, then quit\n"
+           "  --help              print this help, then quit\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     Options o;
+    // Asking for help is always answered, whatever else the line holds.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            return o;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& out) {
@@ -73,6 +89,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.headless = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
         } else if (arg == "--autopilot") {
@@ -85,14 +105,20 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
         } else if (arg == "--data-dir") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v) || v.empty()) {
+                error = "--data-dir wants a folder";
+                return std::nullopt;
+            }
             o.dataDir = std::string(v);
         } else if (arg == "--scene") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v) || v.empty()) {
+                error = "--scene wants a scene name";
+                return std::nullopt;
+            }
             o.scene = std::string(v);
         } else if (arg == "--mission") {
-            if (!value(v) || !toInt(v, o.mission, 1, 9999)) {
-                error = "--mission wants a whole number from 1";
+            if (!value(v) || !toInt(v, o.mission, 1, kMissions)) {
+                error = "--mission wants a whole number from 1 to " + std::to_string(kMissions);
                 return std::nullopt;
             }
         } else if (arg == "--level") {

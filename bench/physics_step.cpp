@@ -100,27 +100,27 @@ struct EngineLevel {
         driver.setFrameTime(kStep);
         SceneObject& land = world.create("Ground");
         land.setPosition(kGridOrigin);
-        land.add<TerrainCollider>().setHeights(kGrid, kGrid, kCell, heights());
+        land.add<TerrainCollider>(TerrainColliderDef{
+            .columns = kGrid, .rows = kGrid, .cellSize = kCell, .heights = heights()});
         for (const Crate& c : crates()) {
             SceneObject& o = world.create("Crate");
             o.setPosition(c.position);
-            o.add<BoxCollider>().setSize(c.size);
+            o.add<BoxCollider>(BoxColliderDef{.size = c.size});
         }
         SceneObject& heli = world.create("Heli");
         heli.setPosition(kHeliStart);
-        heli.add<BoxCollider>().setSize(kHeliSize);
-        heli.add<RigidBody>().setMass(kHeliMass);
+        heli.add<BoxCollider>(BoxColliderDef{.size = kHeliSize});
+        heli.add<RigidBody>(RigidBodyDef{.mass = kHeliMass});
         heli.add<Hover>();
         SceneObject& nozzle = world.create("Hose", &heli);
         nozzle.setLocalEulerAngles({kSprayPitch, 0.f, 0.f});
-        hose = &nozzle.add<ParticleEmitter>();
-        EmitterSettings& s = hose->settings;
-        s.rate = kSprayRatePerParticle * float(maxParticles);
-        s.maxParticles = maxParticles;
-        s.startSpeed = kSpraySpeed;
-        s.spreadAngle = kSprayCone;
-        s.lifetime = 3.f;
-        s.collides = true;
+        hose = &nozzle.add<ParticleEmitter>(
+            EmitterSettings{.rate = kSprayRatePerParticle * float(maxParticles),
+                            .lifetime = 3.f,
+                            .startSpeed = kSpraySpeed,
+                            .spreadAngle = kSprayCone,
+                            .maxParticles = maxParticles,
+                            .collides = true});
         hose->play();
         driver.runFrames(150);  // the spray reaches the ground
     }

@@ -485,4 +485,75 @@ class Loop {
     } u_{};
 };
 
+// The fill-rate floor of the machine: its own window and context, each
+// frame one clear and one flat quad over the whole screen. A play frame
+// divided by this one holds steady on a shared machine, where both slow
+// down together.
+class FloorLoop {
+  public:
+    bool open(int width, int height, std::string* error) {
+        width_ = width;
+        height_ = height;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(error);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window_ = SDL_CreateWindow("floor", 0, 0, width, height, SDL_WINDOW_OPENGL);
+        if (!window_) return fail(error);
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) return fail(error);
+        makeCurrent();
+        SDL_GL_SetSwapInterval(0);
+        program_ = program(R"(#version 330 core
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)",
+                           R"(#version 330 core
+out vec4 fragColour;
+void main() { fragColour = vec4(0.45, 0.62, 0.85, 1.0); }
+)");
+        glGenVertexArrays(1, &vao_);
+        return true;
+    }
+
+    ~FloorLoop() {
+        if (!context_) return;
+        makeCurrent();
+        glDeleteProgram(program_);
+        glDeleteVertexArrays(1, &vao_);
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+
+    void frame() {
+        glViewport(0, 0, width_, height_);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(program_);
+        glBindVertexArray(vao_);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindVertexArray(0);
+        SDL_GL_SwapWindow(window_);
+    }
+
+  private:
+    static bool fail(std::string* error) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    int width_ = 0, height_ = 0;
+    GLuint program_ = 0, vao_ = 0;
+};
+
 }  // namespace bare

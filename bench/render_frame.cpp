@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sky.h"
 #include "engine/ui/widget.h"
+#include "game/core/game_controller.h"
+#include "game/scenes/game_scenes.h"
+#include "game/scenes/play_scene.h"
 #include "render_bare_loop.h"
 
 namespace {
@@ -150,15 +154,16 @@ void buildScene(World& w, const std::shared_ptr<Texture>& hudTexture) {
         const float x = extent * (0.2f + 0.06f * float(e)), z = extent * (0.3f + 0.04f * float(e));
         o.setPosition(Vec3(x, groundHeight(x, z) + 15.f, z));
         o.setEulerAngles(Vec3(-60.f, float(e * 36), 0.f));
-        auto& emitter = o.add<ParticleEmitter>();
-        emitter.settings.startSpeed = 9.f;
-        emitter.settings.spreadAngle = 25.f;
-        emitter.settings.gravityFactor = 0.3f;
-        emitter.settings.startSize = 2.5f;
-        emitter.settings.endSize = 2.5f;
-        emitter.settings.startColour = emitter.settings.endColour = Vec4(0.7f, 0.85f, 1.f, 0.6f);
-        emitter.settings.lifetime = 1e6f;
-        emitter.emit(s.particlesEach);
+        const Vec4 water(0.7f, 0.85f, 1.f, 0.6f);
+        o.add<ParticleEmitter>(EmitterSettings{.lifetime = 1e6f,
+                                               .startSpeed = 9.f,
+                                               .spreadAngle = 25.f,
+                                               .gravityFactor = 0.3f,
+                                               .startSize = 2.5f,
+                                               .endSize = 2.5f,
+                                               .startColour = water,
+                                               .endColour = water})
+            .emit(s.particlesEach);
     }
     buildHud(w, hudTexture);
 }
@@ -445,12 +450,179 @@ void RendererOverBare(benchmark::State& state) {
     state.counters["ratio"] = gResults.turnsRenderer / gResults.turnsBare;
 }
 
+// --- The game's own play frame ---------------------------------------------
+//
+// The shipped play scene, level 3, flown by the autopilot in the chase view
+// with the HUD: from the approach over the fire and its smoke down to the
+// hose spraying the site. Every frame advances the game by 1/60 s whatever
+// it cost, so each run draws the same frames. The frames before the
+// measured stretch are run with nothing drawn, to get there quickly.
+struct PlaySetup {
+    int level = 3;
+    double from = 20.0;  // game seconds: climbing out, the fire ahead
+    int frames = 840;    // 14 s of play: approach, descent, spraying
+};
+const PlaySetup kPlay;
+
+double percentile(std::vector<double> v, double share) {
+    std::sort(v.begin(), v.end());
+    return v[size_t(share * double(v.size() - 1))];
+}
+
+struct PlayRun {
+    std::filesystem::path dataDir;
+    std::unique_ptr<World> world;
+    Renderer* renderer = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+
+    bool open(benchmark::State& state) {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        WindowOptions options;
+        options.width = kSetup.width;
+        options.height = kSetup.height;
+        options.vsync = false;
+        options.frameCap = 0;
+        options.fixedFrameTime = 1.0 / 60.0;
+        std::string error;
+        auto backend = makeWindowBackend(options, &error);
+        if (!backend) {
+            state.SkipWithError(("no window: " + error).c_str());
+            return false;
+        }
+        char pattern[] = "/tmp/ember_play_bench_XXXXXX";
+        if (const char* made = mkdtemp(pattern)) dataDir = made;
+        WorldConfig config;
+        config.backend = std::move(backend);
+        config.dataDir = dataDir.string();
+        config.assetsDir = std::string(EMBER_SOURCE_DIR) + "/assets";
+        world = std::make_unique<World>(std::move(config));
+        window = SDL_GL_GetCurrentWindow();
+        context = SDL_GL_GetCurrentContext();
+        registerGameScenes(*world);
+        world->statics<PlaySceneOptions>().pilot = PlaySceneOptions::Pilot::fly;
+        GameController::Instance(*world).SelectedLevel = kPlay.level;
+        world->loadScene("PlayScene");
+        renderer = world->findSubsystem<Renderer>();
+        renderer->keepFrames = std::getenv("RENDER_FRAME_SHOTS") != nullptr;
+        renderer->passes = 0;
+        for (int i = 0; i < 60 * 120 && world->time().gameTime() < kPlay.from; ++i) world->frame();
+        renderer->passes = Renderer::passAll;
+        for (int i = 0; i < 3; ++i) world->frame();
+        glFinish();
+        return true;
+    }
+    ~PlayRun() {
+        world.reset();
+        std::error_code ignored;
+        if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
+    }
+    void makeCurrent() { SDL_GL_MakeCurrent(window, context); }
+    // One frame, waited out on the GPU.
+    double frame() {
+        makeCurrent();
+        const auto start = Clock::now();
+        world->frame();
+        return finishMs(start);
+    }
+};
+
+double floorFrame(bare::FloorLoop& floor) {
+    floor.makeCurrent();
+    const auto start = Clock::now();
+    floor.frame();
+    return finishMs(start);
+}
+
+bool openFloor(benchmark::State& state, bare::FloorLoop& floor) {
+    std::string error;
+    if (!floor.open(kSetup.width, kSetup.height, &error)) {
+        state.SkipWithError(("floor window: " + error).c_str());
+        return false;
+    }
+    for (int i = 0; i < 10; ++i) floorFrame(floor);
+    return true;
+}
+
+// The in-flight figure: the play frame against the fill-rate floor, taking
+// turns frame by frame.
+void PlayOverFloor(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    bare::FloorLoop floor;
+    if (!openFloor(state, floor)) return;
+    std::vector<double> frames, floors;
+    for (auto _ : state) {
+        frames.push_back(play.frame());
+        floors.push_back(floorFrame(floor));
+        state.SetIterationTime((frames.back() + floors.back()) / 1000.0);
+    }
+    if (const char* dir = std::getenv("RENDER_FRAME_SHOTS"))
+        play.renderer->saveScreenshot(std::string(dir) + "/play.png");
+    const double m = median(frames), f = median(floors);
+    state.counters["play_median_ms"] = m;
+    state.counters["play_p95_ms"] = percentile(frames, 0.95);
+    state.counters["play_fps"] = 1000.0 / m;
+    state.counters["floor_median_ms"] = f;
+    state.counters["ratio"] = m / f;
+    const FrameStats& st = play.renderer->stats();
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["particles"] = st.particles;
+    std::printf(
+        "play frame: median %.2f ms (%.1f fps), 95th percentile %.2f ms; floor %.2f ms; "
+        "ratio %.2f\n",
+        m, 1000.0 / m, percentile(frames, 0.95), f, m / f);
+}
+
+// What each pass costs: frames taking turns with one pass left out each
+// (the others all drawn), so drift on the machine hits every case alike.
+void PlayPassSplit(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    bare::FloorLoop floor;
+    if (!openFloor(state, floor)) return;
+    struct Case {
+        const char* name;
+        uint32_t off;
+        std::vector<double> ms;
+    };
+    std::vector<Case> cases = {{"whole frame", 0, {}},
+                               {"no sky", Renderer::passSky, {}},
+                               {"no ground", Renderer::passGround, {}},
+                               {"no props", Renderer::passProps, {}},
+                               {"no water", Renderer::passBlended, {}},
+                               {"no particles", Renderer::passParticles, {}},
+                               {"no HUD", Renderer::passGui, {}},
+                               {"no fade", Renderer::passTargets, {}}};
+    std::vector<double> floors;
+    size_t turn = 0;
+    for (auto _ : state) {
+        Case& c = cases[turn++ % cases.size()];
+        play.renderer->passes = Renderer::passAll & ~c.off;
+        c.ms.push_back(play.frame());
+        floors.push_back(floorFrame(floor));
+        state.SetIterationTime((c.ms.back() + floors.back()) / 1000.0);
+    }
+    const double whole = median(cases[0].ms);
+    std::printf("%-14s %9s %8s\n", "case", "median", "share");
+    for (const Case& c : cases) {
+        const double m = median(c.ms);
+        std::printf("%-14s %6.2f ms %7.1f %%\n", c.name, m, 100.0 * (whole - m) / whole);
+        state.counters[std::string(c.name)] = m;
+    }
+    std::printf("%-14s %6.2f ms\n", "floor", median(floors));
+}
+
 BENCHMARK(RendererFrame)->UseManualTime()->Iterations(kSetup.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareFrame)->UseManualTime()->Iterations(kSetup.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(RendererOverBare)
     ->UseManualTime()
     ->Iterations(kSetup.frames)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayOverFloor)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayPassSplit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -40,16 +40,35 @@ bool voiceRuns(const AudioSource& source) {
     return !source.isPaused() && source.pitch() > kSilentPitch;
 }
 
-AudioSource::AudioSource() : impl_(std::make_unique<Impl>()) {}
+namespace {
+float clampedVolume(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f;
+}
+float clampedPitch(float p) {
+    return std::isfinite(p) ? std::clamp(p, 0.f, kMaxPitch) : 1.f;
+}
+}  // namespace
+
+AudioSource::AudioSource(const AudioSourceDef& def)
+    : clip(def.clip),
+      loop(def.loop),
+      spatial(def.spatial),
+      minDistance(def.minDistance),
+      maxDistance(def.maxDistance),
+      playOnAwake_(def.playOnAwake),
+      volume_(clampedVolume(def.volume)),
+      pitch_(clampedPitch(def.pitch)),
+      mute_(def.mute),
+      impl_(std::make_unique<Impl>()) {}
 
 AudioSource::AudioSource(const AudioSource& other)
     : ComponentOf<AudioSource>(other),
       clip(other.clip),
       loop(other.loop),
-      playOnAwake(other.playOnAwake),
       spatial(other.spatial),
       minDistance(other.minDistance),
       maxDistance(other.maxDistance),
+      playOnAwake_(other.playOnAwake_),
       volume_(other.volume_),
       pitch_(other.pitch_),
       mute_(other.mute_),
@@ -74,26 +93,19 @@ void AudioSource::onDetach() {
 
 void AudioSource::onActiveChanged(bool active) {
     if (!active) {
-        impl_->awakePending = false;
         stop();
         return;
     }
-    if (playOnAwake && clip) {
-        play();
-    } else {
-        // A source added at run time gets its clip and flag right after the
-        // add: the system looks again at the end of the frame.
-        impl_->awakePending = true;
-    }
+    if (playOnAwake_ && clip) play();
 }
 
 void AudioSource::setVolume(float v) {
-    volume_ = std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f;
+    volume_ = clampedVolume(v);
     refreshVoices();
 }
 
 void AudioSource::setPitch(float p) {
-    pitch_ = std::isfinite(p) ? std::clamp(p, 0.f, kMaxPitch) : 1.f;
+    pitch_ = clampedPitch(p);
     refreshVoices();
 }
 
@@ -109,7 +121,6 @@ void AudioSource::play() {
     }
     if (!canSound(*this, "play")) return;
     Impl& state = *impl_;
-    state.awakePending = false;
     state.current = clip;
     state.playhead = Playhead{0.0, true};
     state.playing = true;

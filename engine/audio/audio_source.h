@@ -7,15 +7,33 @@
 
 namespace ember {
 
+// A source's complete definition, given when it is added:
+//   object.add<AudioSource>(AudioSourceDef{.clip = engine, .loop = true, .playOnAwake = true});
+// A source that plays on awake starts when it joins the scene active (or
+// later becomes active), whether the game runs or is paused.
+struct AudioSourceDef {
+    std::shared_ptr<const AudioClip> clip{};
+    bool loop = false;
+    bool playOnAwake = false;
+    bool spatial = false;
+    float minDistance = 1.f;
+    float maxDistance = 500.f;
+    float volume = 1.f;  // clamped to [0, 1]
+    float pitch = 1.f;   // clamped to [0, 3]
+    bool mute = false;
+};
+
 class AudioSource : public ComponentOf<AudioSource> {
   public:
-    AudioSource();
+    explicit AudioSource(const AudioSourceDef& def = {});
     AudioSource(const AudioSource& other);
     ~AudioSource() override;
 
+    // The clip and the loop flag may change as the game plays (music
+    // changing track); the rest of the definition is fixed.
     std::shared_ptr<const AudioClip> clip;
     bool loop = false;
-    bool playOnAwake = false;
+    bool playOnAwake() const { return playOnAwake_; }
     bool spatial = false;
     // Spatial sources: full volume up to minDistance, then falling off with
     // distance, no further fall beyond maxDistance.
@@ -50,6 +68,7 @@ class AudioSource : public ComponentOf<AudioSource> {
 
   private:
     void refreshVoices();
+    bool playOnAwake_ = false;
     float volume_ = 1.f;
     float pitch_ = 1.f;
     bool mute_ = false;

@@ -78,10 +78,6 @@ void AudioSystem::afterLateUpdate(float /*frameTime*/) {
     for (size_t i = 0; i < s.sources.size(); ++i) {
         AudioSource& source = *s.sources[i];
         AudioSource::Impl& state = *source.impl();
-        if (state.awakePending) {
-            state.awakePending = false;
-            if (source.playOnAwake && source.clip && !state.playing) source.play();
-        }
         if (!state.playing) continue;
         if (!source.isPaused() &&
             !state.playhead.advance(dt, source.pitch(), state.current->length(), source.loop)) {

@@ -28,7 +28,6 @@ struct AudioSource::Impl {
     Playhead playhead;
     bool playing = false;  // started and neither stopped nor run out; may be paused
     bool appliedLoop = false;
-    bool awakePending = false;
 };
 
 struct OneShot {

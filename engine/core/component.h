@@ -2,6 +2,16 @@
 // A component is a part attached to a scene object: the engine's built-in
 // ones (bodies, colliders, cameras, emitters, sources, widgets) and, through
 // Behaviour, the game's code.
+//
+// A built-in component is added whole, from its complete definition:
+//   object.add<AudioSource>(AudioSourceDef{.clip = music, .loop = true});
+//   object.add<RigidBody>(RigidBodyDef{.mass = 1200.f});
+// It takes effect when it joins the scene: at once when added to an object
+// already in the scene, at the end of the build for a scene or a copy being
+// built. That is the same moment a behaviour gets onCreate and onActivate,
+// and it does not depend on the time scale, so a component added while the
+// game is paused behaves as one added while it runs. Nothing is "set up
+// later" on a first frame or a first step.
 #include <memory>
 
 #include "engine/core/ref.h"

@@ -23,8 +23,15 @@ class Log {
     static void setFile(const std::string& path);
     // The file lines go to; empty when there is none.
     static const std::string& filePath();
+    // The file is rotated once it reaches this size: one older file is kept
+    // (log.txt.1), so the log never takes more than twice the size.
+    static constexpr long kRotateBytes = 1 << 20;
+    static void setRotation(long bytes);  // 0: back to kRotateBytes
     // Quiet mode keeps lines off stderr (they still reach the file and captures).
     static void setQuiet(bool quiet);
+    // Lines below `lowest` stay off stderr, as in quiet mode; a player's
+    // console then shows warnings and errors and the file keeps the rest.
+    static void setConsoleLevel(LogLevel lowest);
 };
 
 template <class... Args>

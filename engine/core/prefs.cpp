@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace ember {
@@ -30,33 +31,8 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-bool readWhole(const std::string& path, std::string& text, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        problem = "not a regular file";
-        return false;
-    }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            problem = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        text.append(buffer, size_t(n));
-    }
-    ::close(fd);
-    return true;
-}
+// Far above any real store; a bigger file is not one of ours.
+constexpr size_t kMaxStoreBytes = size_t(4) << 20;
 
 bool fitsInt(const nlohmann::json& value) {
     if (value.is_number_unsigned()) return value.get<unsigned long long>() <= INT_MAX;
@@ -75,7 +51,10 @@ bool syncFolder(const std::string& folder) {
 }  // namespace
 
 Prefs::Prefs(std::string folder) : folder_(std::move(folder)) {
-    if (!folder_.empty()) path_ = (std::filesystem::path(folder_) / "prefs.json").string();
+    if (!folder_.empty()) {
+        path_ = (std::filesystem::path(folder_) / "prefs.json").string();
+        backupPath_ = path_ + ".bak";
+    }
     load();
 }
 
@@ -86,13 +65,39 @@ void Prefs::reload() {
 
 void Prefs::load() {
     if (path_.empty()) return;
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec) && !ec) return;  // first launch
-    std::string text, problem;
-    if (!readWhole(path_, text, problem)) {
-        setAside(problem);
+    std::string problem;
+    switch (readStore(path_, problem)) {
+        case Read::ok:
+            return;
+        case Read::missing:
+            // First launch, unless a damaged store was set aside and the
+            // copy put back could not be written then.
+            if (readStore(backupPath_, problem) != Read::ok) return;
+            logWarning("prefs: '", path_, "' is missing; loaded the last good copy '", backupPath_,
+                       "'");
+            save();
+            return;
+        case Read::damaged:
+            break;
+    }
+    setAside(problem);
+    std::string backupProblem;
+    if (readStore(backupPath_, backupProblem) == Read::ok) {
+        logWarning("prefs: loaded the last good copy '", backupPath_, "'");
+        // The store is whole again on disk, not only in memory.
+        save();
         return;
     }
+    logWarning("prefs: no usable last good copy '", backupPath_, "' (",
+               backupProblem.empty() ? std::string("missing") : backupProblem, "); starting empty");
+}
+
+Prefs::Read Prefs::readStore(const std::string& path, std::string& problem) {
+    values_.clear();
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) return Read::missing;
+    std::string text;
+    if (!readRegularFile(path, text, problem, kMaxStoreBytes)) return Read::damaged;
     try {
         const auto doc = nlohmann::json::parse(text);
         if (!doc.is_object()) throw std::runtime_error("not a JSON object");
@@ -108,22 +113,24 @@ void Prefs::load() {
         }
     } catch (const std::exception& e) {
         values_.clear();
-        setAside(e.what());
+        problem = e.what();
+        return Read::damaged;
     }
+    return Read::ok;
 }
 
-// The broken file is kept for a look later; the store starts empty and the
-// next write creates a fresh file.
+// The broken file is kept for a look later; the next write creates a fresh
+// one.
 void Prefs::setAside(const std::string& problem) {
     const std::string aside = path_ + ".corrupt";
     std::error_code ec;
+    std::filesystem::remove_all(aside, ec);
     std::filesystem::rename(path_, aside, ec);
     if (ec) {
         logWarning("prefs: '", path_, "' cannot be read (", problem, ") nor moved aside (",
-                   ec.message(), "); starting empty");
+                   ec.message(), ")");
     } else {
-        logWarning("prefs: '", path_, "' cannot be read (", problem, "); moved to '", aside,
-                   "' and starting empty");
+        logWarning("prefs: '", path_, "' cannot be read (", problem, "); moved to '", aside, "'");
     }
 }
 
@@ -156,7 +163,9 @@ void Prefs::setString(const std::string& key, const std::string& value) {
 }
 
 // Temp file, fsync, rename over the old file, fsync the folder: after a
-// crash at any point the store is the old one or the new one.
+// crash at any point the file is the old one or the new one. The last good
+// copy is written the same way first, so a store damaged later (a bad disk
+// block, an editor) still has a whole copy beside it.
 void Prefs::save() const {
     if (path_.empty()) return;
     nlohmann::json doc = nlohmann::json::object();
@@ -171,20 +180,39 @@ void Prefs::save() const {
     // than failing the write.
     const std::string text =
         doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    const std::string temp = path_ + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        logError("prefs: cannot write '", temp, "': ", std::strerror(errno));
-        return;
+    std::string problem;
+    if (!replaceDurably(backupPath_, text, problem) || !replaceDurably(path_, text, problem)) {
+        // Every failure is said: progress that is not saved must not look saved.
+        logError("prefs: progress not saved to '", path_, "': ", problem);
     }
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+}
+
+bool Prefs::replaceDurably(const std::string& path, const std::string& text,
+                           std::string& problem) const {
+    const std::string temp = path + ".tmp";
+    // Whatever lies in the temp file's place (a FIFO, a link) goes first.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        problem = "cannot create '" + temp + "': " + std::strerror(errno);
+        return false;
+    }
+    bool ok = writeAll(fd, text);
+    if (ok && ::fsync(fd) != 0) ok = false;
+    const int error = errno;
     ::close(fd);
-    if (!written || std::rename(temp.c_str(), path_.c_str()) != 0) {
-        logError("prefs: saving '", path_, "' failed: ", std::strerror(errno));
+    if (!ok) {
+        problem = "cannot write '" + temp + "': " + std::strerror(error);
         ::unlink(temp.c_str());
-        return;
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        problem = "cannot replace '" + path + "': " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
     }
     if (!syncFolder(folder_)) logWarning("prefs: cannot sync folder '", folder_, "'");
+    return true;
 }
 
 }  // namespace ember

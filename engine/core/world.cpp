@@ -54,6 +54,7 @@ World::~World() {
 //  2. clock        frame time, game time and real time advance; the number
 //                  of fixed steps owed is worked out (none at time scale 0)
 //  3. start        onStart for behaviours that have not had their first frame
+//                  (none on an object already asked to go)
 //  4. fixed steps  per step: onFixedUpdate of every behaviour, then the
 //                  subsystems' step (physics with contact and trigger
 //                  notifications, particles with particle contacts)
@@ -119,6 +120,9 @@ void World::startBehaviours() {
         b->startQueueIndex_ = Behaviour::kNoIndex;
         startQueue_[i] = nullptr;
         if (b->started_ || !b->created_ || b->pendingCreate_ || !b->isActiveAndEnabled()) continue;
+        // An object on its way out (a duplicate that removed itself on
+        // creation) never starts, so it never acts.
+        if (b->object().destroyPending()) continue;
         b->started_ = true;
         b->onStart();
     }
@@ -756,6 +760,8 @@ void World::replaceScene(int index) {
     const SceneEntry entry = *scenes_.at(index);
     sceneName_ = entry.name;
     sceneIndex_ = index;
+    // A pause belongs to the scene that made it: no scene starts frozen.
+    time_.setTimeScale(1.f);
     logInfo("scene '", entry.name, "' loaded");
     buildDeferred([&] { entry.build(*this); });
 }

@@ -18,7 +18,7 @@ float safeNonNegative(float v) {
 
 }  // namespace
 
-ParticleEmitter::ParticleEmitter() = default;
+ParticleEmitter::ParticleEmitter(const EmitterSettings& settings) : settings(settings) {}
 
 // A copy takes the settings; its particles and its clock start afresh.
 ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
@@ -44,19 +44,13 @@ void ParticleEmitter::onActiveChanged(bool active) {
 void ParticleEmitter::setLive(bool live) {
     if (live == live_) return;
     live_ = live;
-    awakePending_ = false;
     if (!live) {
         stop();
         clear();
         return;
     }
     hasLastPosition_ = false;
-    if (settings.playOnAwake)
-        play();
-    else
-        // Code that adds an emitter sets its settings right after the add:
-        // look at the flag again on the first step.
-        awakePending_ = true;
+    if (settings.playOnAwake) play();
 }
 
 void ParticleEmitter::play() {
@@ -129,10 +123,6 @@ void fly(Particle& p, const Vec3& fall, float dt) {
 }  // namespace
 
 void ParticleEmitter::simulate(float dt) {
-    if (awakePending_) {
-        awakePending_ = false;
-        if (settings.playOnAwake) play();
-    }
     if (!(dt > 0.f)) return;
     const Vec3 here = object().position();
     inheritedVelocity_ =

@@ -45,9 +45,14 @@ struct EmitterSettings {
     bool additive = false;         // drawn glowing (fire) rather than blended (smoke, water)
 };
 
+// An emitter's complete definition is its settings, given when it is added:
+//   object.add<ParticleEmitter>(EmitterSettings{.rate = 60, .playOnAwake = true});
+// One that plays on awake starts when it joins the scene active (or later
+// becomes active), whether the game runs or is paused. The settings may be
+// changed as the game plays.
 class ParticleEmitter : public ComponentOf<ParticleEmitter> {
   public:
-    ParticleEmitter();
+    explicit ParticleEmitter(const EmitterSettings& settings = {});
     ParticleEmitter(const ParticleEmitter& other);
     ~ParticleEmitter() override;
 
@@ -83,7 +88,6 @@ class ParticleEmitter : public ComponentOf<ParticleEmitter> {
     std::vector<Vec3> starts_;  // where each particle was at the start of the last step
     Vec3 inheritedVelocity_{0.f};
     bool live_ = false;
-    bool awakePending_ = false;
     bool hasLastPosition_ = false;
     bool emitting_ = false;
     float emitDebt_ = 0.f;

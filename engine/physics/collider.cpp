@@ -20,7 +20,12 @@ bool isFinite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-Collider::Collider() : impl_(std::make_unique<Impl>()) {}
+Collider::Collider(Vec3 center, bool trigger, ColliderSurface surface)
+    : friction(surface.friction),
+      bounciness(surface.bounciness),
+      trigger_(trigger),
+      center_(center),
+      impl_(std::make_unique<Impl>()) {}
 Collider::Collider(const Collider& other)
     : Component(other),
       friction(other.friction),
@@ -31,6 +36,11 @@ Collider::Collider(const Collider& other)
 Collider::~Collider() = default;
 
 void Collider::onAttach() {
+    if (!isFinite(center_)) {
+        logError("collider on '", object().name(), "': centre is not a finite number; at 0");
+        center_ = Vec3(0.f);
+    }
+    checkDefinition();
     world().subsystem<PhysicsWorld>().impl().addCollider(*this);
 }
 
@@ -63,6 +73,17 @@ void Collider::setCenter(const Vec3& c) {
     shapeChanged();
 }
 
+BoxCollider::BoxCollider(const BoxColliderDef& def)
+    : ComponentOf(def.center, def.trigger, def.surface), size_(def.size) {}
+
+void BoxCollider::checkDefinition() {
+    const Vec3 s = size_;
+    if (positive(s.x) && positive(s.y) && positive(s.z)) return;
+    logError("box collider on '", object().name(), "': size (", s.x, ", ", s.y, ", ", s.z,
+             ") must be positive; a unit box instead");
+    size_ = Vec3(1.f);
+}
+
 void BoxCollider::setSize(const Vec3& s) {
     if (!positive(s.x) || !positive(s.y) || !positive(s.z)) {
         logError("box collider on '", object().name(), "': size (", s.x, ", ", s.y, ", ", s.z,
@@ -73,6 +94,16 @@ void BoxCollider::setSize(const Vec3& s) {
     shapeChanged();
 }
 
+SphereCollider::SphereCollider(const SphereColliderDef& def)
+    : ComponentOf(def.center, def.trigger, def.surface), radius_(def.radius) {}
+
+void SphereCollider::checkDefinition() {
+    if (positive(radius_)) return;
+    logError("sphere collider on '", object().name(), "': radius ", radius_,
+             " must be positive; 0.5 instead");
+    radius_ = 0.5f;
+}
+
 void SphereCollider::setRadius(float r) {
     if (!positive(r)) {
         logError("sphere collider on '", object().name(), "': radius ", r,
@@ -81,6 +112,22 @@ void SphereCollider::setRadius(float r) {
     }
     radius_ = r;
     shapeChanged();
+}
+
+CapsuleCollider::CapsuleCollider(const CapsuleColliderDef& def)
+    : ComponentOf(def.center, def.trigger, def.surface),
+      radius_(def.radius),
+      height_(def.height),
+      axis_(def.axis) {}
+
+void CapsuleCollider::checkDefinition() {
+    if (positive(radius_) && std::isfinite(height_) && height_ >= 0.f && axis_ >= 0 && axis_ <= 2)
+        return;
+    logError("capsule collider on '", object().name(), "': radius ", radius_, ", height ", height_,
+             ", axis ", axis_, " is not a capsule; the default one instead");
+    radius_ = 0.5f;
+    height_ = 2.f;
+    axis_ = 1;
 }
 
 void CapsuleCollider::setShape(float radius, float height, int axis) {
@@ -95,6 +142,17 @@ void CapsuleCollider::setShape(float radius, float height, int axis) {
     shapeChanged();
 }
 
+CylinderCollider::CylinderCollider(const CylinderColliderDef& def)
+    : ComponentOf(def.center, def.trigger, def.surface), radius_(def.radius), height_(def.height) {}
+
+void CylinderCollider::checkDefinition() {
+    if (positive(radius_) && positive(height_)) return;
+    logError("cylinder collider on '", object().name(), "': radius ", radius_, ", height ", height_,
+             " must be positive; the default one instead");
+    radius_ = 0.5f;
+    height_ = 1.f;
+}
+
 void CylinderCollider::setShape(float radius, float height) {
     if (!positive(radius) || !positive(height)) {
         logError("cylinder collider on '", object().name(), "': radius ", radius, ", height ",
@@ -104,6 +162,34 @@ void CylinderCollider::setShape(float radius, float height) {
     radius_ = radius;
     height_ = height;
     shapeChanged();
+}
+
+namespace {
+bool isHeightGrid(int columns, int rows, float cellSize, const std::vector<float>& heights,
+                  bool& finite) {
+    finite = true;
+    for (float h : heights) finite = finite && std::isfinite(h);
+    return columns >= 2 && rows >= 2 && positive(cellSize) && finite &&
+           heights.size() == size_t(columns) * size_t(rows);
+}
+}  // namespace
+
+TerrainCollider::TerrainCollider(TerrainColliderDef def)
+    : ComponentOf(Vec3(0.f), false, def.surface),
+      columns_(def.columns),
+      rows_(def.rows),
+      cellSize_(def.cellSize),
+      heights_(std::move(def.heights)) {}
+
+void TerrainCollider::checkDefinition() {
+    if (columns_ == 0 && rows_ == 0 && heights_.empty()) return;  // the shape says it is empty
+    bool finite = true;
+    if (isHeightGrid(columns_, rows_, cellSize_, heights_, finite)) return;
+    logError("terrain collider on '", object().name(), "': ", columns_, " x ", rows_,
+             " grid, cell ", cellSize_, ", ", heights_.size(), " heights",
+             finite ? "" : " (not all finite)", " is not a height grid; it does not collide");
+    columns_ = rows_ = 0;
+    heights_.clear();
 }
 
 void TerrainCollider::setHeights(int columns, int rows, float cellSize,
@@ -138,11 +224,30 @@ float TerrainCollider::heightAt(float localX, float localZ) const {
     return near + (far - near) * fz;
 }
 
-void MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices) {
+namespace {
+bool isTriangleMesh(const std::vector<Vec3>& vertices, const std::vector<uint32_t>& indices) {
     bool valid = !indices.empty() && indices.size() % 3 == 0;
     for (uint32_t i : indices) valid = valid && i < vertices.size();
     for (const Vec3& v : vertices) valid = valid && isFinite(v);
-    if (!valid) {
+    return valid;
+}
+}  // namespace
+
+MeshCollider::MeshCollider(MeshColliderDef def)
+    : ComponentOf(Vec3(0.f), false, def.surface),
+      vertices_(std::move(def.vertices)),
+      indices_(std::move(def.indices)) {}
+
+void MeshCollider::checkDefinition() {
+    if (indices_.empty() || isTriangleMesh(vertices_, indices_)) return;
+    logError("mesh collider on '", object().name(), "': ", vertices_.size(), " vertices and ",
+             indices_.size(), " indices are not a triangle mesh; it does not collide");
+    vertices_.clear();
+    indices_.clear();
+}
+
+void MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices) {
+    if (!isTriangleMesh(vertices, indices)) {
         logError("mesh collider on '", object().name(), "': ", vertices.size(), " vertices and ",
                  indices.size(), " indices are not a triangle mesh; kept as it was");
         return;

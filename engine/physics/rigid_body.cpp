@@ -14,7 +14,14 @@ void RigidBody::Impl::clearAccumulators() {
     angularAcceleration = angularImpulse = angularVelocityChange = Vec3(0.f);
 }
 
-RigidBody::RigidBody() : impl_(std::make_unique<Impl>()) {}
+RigidBody::RigidBody(const RigidBodyDef& def)
+    : mass_(def.mass),
+      linearDrag_(def.linearDrag),
+      angularDrag_(def.angularDrag),
+      useGravity_(def.useGravity),
+      kinematic_(def.kinematic),
+      freeze_{def.freezeRotationX, def.freezeRotationY, def.freezeRotationZ},
+      impl_(std::make_unique<Impl>()) {}
 
 RigidBody::RigidBody(const RigidBody& other)
     : ComponentOf(other),
@@ -28,7 +35,19 @@ RigidBody::RigidBody(const RigidBody& other)
 
 RigidBody::~RigidBody() = default;
 
+namespace {
+bool dragOrLog(const RigidBody& b, const char* what, float drag);
+}  // namespace
+
 void RigidBody::onAttach() {
+    const RigidBodyDef fallback;
+    if (!std::isfinite(mass_) || mass_ <= 0.f) {
+        logError("rigid body on '", object().name(), "': mass ", mass_, " must be positive; ",
+                 fallback.mass, " instead");
+        mass_ = fallback.mass;
+    }
+    if (!dragOrLog(*this, "linear drag", linearDrag_)) linearDrag_ = fallback.linearDrag;
+    if (!dragOrLog(*this, "angular drag", angularDrag_)) angularDrag_ = fallback.angularDrag;
     world().subsystem<PhysicsWorld>().impl().addBody(*this);
 }
 

@@ -15,9 +15,22 @@ namespace ember {
 //  velocityChange   instant change of velocity, mass ignored
 enum class ForceMode { force, acceleration, impulse, velocityChange };
 
+// A body's complete definition, given when it is added:
+//   object.add<RigidBody>(RigidBodyDef{.mass = 1200, .linearDrag = 0.5f});
+// Values out of range are logged, naming the object, and replaced by the
+// default.
+struct RigidBodyDef {
+    float mass = 1.f;  // kg, more than 0
+    float linearDrag = 0.f;
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    bool kinematic = false;
+    bool freezeRotationX = false, freezeRotationY = false, freezeRotationZ = false;  // world axes
+};
+
 class RigidBody : public ComponentOf<RigidBody> {
   public:
-    RigidBody();
+    explicit RigidBody(const RigidBodyDef& def = {});
     RigidBody(const RigidBody& other);
     ~RigidBody() override;
 

@@ -314,10 +314,20 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
     StartUp s;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         why = std::string("no display: SDL video could not start (") + SDL_GetError() +
-              "); run under X11 or Wayland, or set SDL_VIDEODRIVER=offscreen";
+              "); run under X11 or Wayland, or set SDL_VIDEODRIVER=offscreen" +
+              options.noDisplayHint;
         return nullptr;
     }
     s.video = true;
+    // With no X11 or Wayland display SDL quietly falls back to its offscreen
+    // driver, and the game would fly in a window nobody can see until it is
+    // killed. That driver is for tests and captures, so only when asked for.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driverName() == "offscreen" || driverName() == "dummy") && !(asked && *asked)) {
+        why = "no display to open a window on (no X11 or Wayland display answered)" +
+              options.noDisplayHint;
+        return nullptr;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -26,9 +26,13 @@ struct WindowOptions {
     // Above 0: every frame reports this many seconds instead of the wall
     // clock, so captures and tests see the same frames on any machine.
     double fixedFrameTime = 0.0;
+    // Appended to the reason when there is no display, e.g. how to run
+    // without a window.
+    std::string noDisplayHint;
 };
 
-// Null with the reason in *error: no display and no offscreen driver, no GL
+// Null with the reason in *error: no display (the offscreen driver counts only
+// when SDL_VIDEODRIVER asks for it), no GL
 // in the video driver, a GL context below 3.3, or the UI font missing.
 std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::string* error);
 

@@ -19,11 +19,31 @@ GLuint makeTexel(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return name;
 }
 
+uint8_t toByte(float v) {
+    return uint8_t(clamp01(v) * 255.f + 0.5f);
+}
+
+// What one vertex is on the GPU: the mesh's vertex and its colour as bytes.
+std::vector<GpuVertex> gpuVertices(const Mesh& mesh) {
+    std::vector<GpuVertex> out(mesh.vertices.size());
+    const bool coloured = mesh.colours.size() == mesh.vertices.size();
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i].vertex = mesh.vertices[i];
+        const Vec4 c = coloured ? mesh.colours[i] : Vec4(1.f);
+        out[i].rgba[0] = toByte(c.r);
+        out[i].rgba[1] = toByte(c.g);
+        out[i].rgba[2] = toByte(c.b);
+        out[i].rgba[3] = toByte(c.a);
+    }
+    return out;
+}
+
 // Triangles sorted into a grid over the mesh's ground plane. Each chunk gets
 // its own run of vertices (shared edges are copied): a software rasteriser
 // shades every vertex between a draw's lowest and highest index, so a chunk
 // that indexed into the whole mesh would pay for far more than it shows.
-std::vector<MeshChunk> buildChunks(const Mesh& mesh, std::vector<Vertex>& vertices,
+std::vector<MeshChunk> buildChunks(const Mesh& mesh, const std::vector<GpuVertex>& all,
+                                   std::vector<GpuVertex>& vertices,
                                    std::vector<uint32_t>& indices) {
     const int grid = 8;
     const Vec3 lo = mesh.boundsMin, size = glm::max(mesh.boundsMax - mesh.boundsMin, Vec3(1e-6f));
@@ -51,7 +71,7 @@ std::vector<MeshChunk> buildChunks(const Mesh& mesh, std::vector<Vertex>& vertic
         for (uint32_t i : cell) {
             if (remap[i] == UINT32_MAX || remap[i] < first) {
                 remap[i] = uint32_t(vertices.size());
-                vertices.push_back(mesh.vertices[i]);
+                vertices.push_back(all[i]);
             }
             indices.push_back(remap[i]);
             c.boundsMin = glm::min(c.boundsMin, mesh.vertices[i].position);
@@ -115,31 +135,36 @@ void GpuCache::upload(GpuMesh& slot, const Mesh& mesh) {
     const uint32_t limit = uint32_t(mesh.vertices.size());
     const bool valid = std::all_of(mesh.indices.begin(), mesh.indices.end(),
                                    [&](uint32_t i) { return i < limit; });
-    std::vector<Vertex> chunkVertices;
+    std::vector<GpuVertex> vertices = gpuVertices(mesh), chunkVertices;
     std::vector<uint32_t> indices;
     slot.chunks.clear();
     if (!valid) {
         logError("mesh: an index points past its ", limit, " vertices; not drawn");
     } else if (mesh.indices.size() / 3 > size_t(kChunkTriangles)) {
-        slot.chunks = buildChunks(mesh, chunkVertices, indices);
+        slot.chunks = buildChunks(mesh, vertices, chunkVertices, indices);
+        vertices.swap(chunkVertices);
     } else {
         indices.assign(mesh.indices.begin(),
                        mesh.indices.end() - ptrdiff_t(mesh.indices.size() % 3));
     }
-    const std::vector<Vertex>& vertices = slot.chunks.empty() ? mesh.vertices : chunkVertices;
 
     glBindVertexArray(slot.vao);
     glBindBuffer(GL_ARRAY_BUFFER, slot.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GpuVertex)), vertices.data(),
                  GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(GpuVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          (void*)offsetof(Vertex, position));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          (void*)(offsetof(GpuVertex, vertex) + offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          (void*)offsetof(Vertex, normal));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          (void*)(offsetof(GpuVertex, vertex) + offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          (void*)(offsetof(GpuVertex, vertex) + offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(12);
+    glVertexAttribPointer(12, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          (void*)offsetof(GpuVertex, rgba));
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),

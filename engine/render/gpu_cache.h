@@ -42,6 +42,12 @@ struct GpuTarget {
     int width = 0, height = 0;
 };
 
+// One vertex as uploaded: attribute locations 0-2, its colour at 12.
+struct GpuVertex {
+    Vertex vertex;
+    uint8_t rgba[4];
+};
+
 // Per-instance data of a mesh draw, matching attribute locations 3-11.
 struct MeshInstance {
     float model[16];

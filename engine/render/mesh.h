@@ -19,6 +19,10 @@ class Mesh {
   public:
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
+    // Optional colour per vertex, multiplied with the material's; empty
+    // means white. A low-poly look paints its meshes this way instead of
+    // fetching texels, which a software rasteriser pays for on every pixel.
+    std::vector<Vec4> colours;
     Vec3 boundsMin{0.f}, boundsMax{0.f};
     void computeBounds();
 

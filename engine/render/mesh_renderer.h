@@ -33,11 +33,20 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
 };
 
 // The scene's sun: direction from the object's forward axis.
-class Light : public ComponentOf<Light> {
-  public:
+// The sun: its complete definition, given when it is added.
+struct LightDef {
     Vec3 colour{1.f, 0.97f, 0.9f};
     float intensity = 1.f;
     Vec3 ambient{0.35f, 0.38f, 0.45f};
+};
+
+class Light : public ComponentOf<Light> {
+  public:
+    explicit Light(const LightDef& def = {})
+        : colour(def.colour), intensity(def.intensity), ambient(def.ambient) {}
+    Vec3 colour;
+    float intensity;
+    Vec3 ambient;
 
   protected:
     void onAttach() override;

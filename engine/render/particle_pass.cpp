@@ -31,19 +31,36 @@ bool ParticlePass::start(std::string* error) {
     return true;
 }
 
+namespace {
+
+// A puff that close to the eye would cover the screen; it fades out on the
+// way in instead, as a camera passing through smoke sees only a haze.
+float nearFade(float depth, float size) {
+    return clamp01((depth - 0.25f * size) / (0.75f * size));
+}
+
+// Below this a particle changes no pixel by even one step of eight bits.
+constexpr float kInvisible = 0.5f / 255.f;
+
+}  // namespace
+
 bool ParticlePass::prepare(const std::vector<ParticleInstance>& all, const ViewSetup& view,
                            bool sort) {
     order_.clear();
     for (uint32_t i = 0; i < all.size(); ++i) {
-        const float depth = glm::dot(Vec3(all[i].centreSize) - view.eye, view.forward);
-        if (depth > -all[i].centreSize.w) order_.push_back({depth, i});
+        const ParticleInstance& p = all[i];
+        const float depth = glm::dot(Vec3(p.centreSize) - view.eye, view.forward);
+        if (p.colour.a * nearFade(depth, p.centreSize.w) > kInvisible) order_.push_back({depth, i});
     }
     if (order_.empty()) return false;
     if (sort)
         std::sort(order_.begin(), order_.end(),
                   [](const auto& a, const auto& b) { return a.first > b.first; });
     sorted_.resize(order_.size());
-    for (size_t i = 0; i < order_.size(); ++i) sorted_[i] = all[order_[i].second];
+    for (size_t i = 0; i < order_.size(); ++i) {
+        ParticleInstance& p = sorted_[i] = all[order_[i].second];
+        p.colour.a *= nearFade(order_[i].first, p.centreSize.w);
+    }
     return true;
 }
 
@@ -54,7 +71,7 @@ void ParticlePass::drawPrepared(FrameStats& stats) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), sorted_.data());
     glBindVertexArray(vao_);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(sorted_.size()));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, shaders::kParticleCorners, GLsizei(sorted_.size()));
     glBindVertexArray(0);
     stats.particles += int(sorted_.size());
     ++stats.drawCalls;

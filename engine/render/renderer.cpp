@@ -121,7 +121,8 @@ void Renderer::render() {
     gather();
     drawOrder_.clear();
     for (const Camera* c : cameras_)
-        if (c->isActiveAndEnabled()) drawOrder_.push_back(c);
+        if (c->isActiveAndEnabled() && (!c->targetTexture || (passes & passTargets)))
+            drawOrder_.push_back(c);
     // Targets first, so a screen camera can show what they hold this frame.
     std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const Camera* a, const Camera* b) {
         if (bool(a->targetTexture) != bool(b->targetTexture)) return bool(a->targetTexture);
@@ -230,17 +231,18 @@ void Renderer::drawCamera(const Camera& camera) {
     view.up = o.up();
     view.forward = o.forward();
 
-    scene_->drawOpaque(frame_, view, *cache_, meshSampler_, stats_);
-    if (camera.clearToSky) scene_->drawSky(frame_, view);
-    scene_->drawBlended(frame_, view, *cache_, meshSampler_, stats_);
-    particles_->draw(frame_, view, stats_);
+    scene_->drawOpaque(frame_, view, *cache_, meshSampler_, stats_,
+                       {(passes & passGround) != 0, (passes & passProps) != 0});
+    if (camera.clearToSky && (passes & passSky)) scene_->drawSky(frame_, view);
+    if (passes & passBlended) scene_->drawBlended(frame_, view, *cache_, meshSampler_, stats_);
+    if (passes & passParticles) particles_->draw(frame_, view, stats_);
     ++stats_.cameras;
 }
 
 void Renderer::renderGui(const GuiPass& gui) {
     if (!started_ || drawableEmpty_) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gui_->draw(gui, drawable_, *cache_, guiSampler_, stats_);
+    if (passes & passGui) gui_->draw(gui, drawable_, *cache_, guiSampler_, stats_);
     if (keepFrames) keepFrame();
 }
 

@@ -42,6 +42,20 @@ class Renderer : public Subsystem {
     // the whole screen per frame.
     bool keepFrames = true;
 
+    // Parts of the frame a measurement can leave out, to see what each one
+    // costs; the game always draws them all.
+    enum Pass : uint32_t {
+        passSky = 1u << 0,
+        passGround = 1u << 1,   // chunked terrain meshes
+        passProps = 1u << 2,    // every other opaque mesh
+        passBlended = 1u << 3,  // see-through meshes (water)
+        passParticles = 1u << 4,
+        passGui = 1u << 5,      // the 2D queue: HUD, panels, fades
+        passTargets = 1u << 6,  // cameras that draw into textures
+        passAll = ~0u,
+    };
+    uint32_t passes = passAll;
+
     // The last drawn frame as RGBA rows from the top; false before the first frame.
     bool readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
     // Writes the last drawn frame as a PNG; false (and a log line) on failure.

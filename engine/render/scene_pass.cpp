@@ -59,14 +59,14 @@ ScenePass::~ScenePass() {
 
 bool ScenePass::start(std::string* error) {
     for (int v = 0; v < kVariants; ++v) {
-        std::string fragment = shaders::kMeshFragment;
+        std::string vertex = shaders::kMeshVertex, fragment = shaders::kMeshFragment;
         const std::string version = "#version 330 core\n";
         std::string defines;
         if (v & 2) defines += "#define BLOB_SHADOWS 1\n";
         if (v & 1) defines += "#define TEXTURED 1\n";
+        vertex.insert(vertex.find(version) + version.size(), defines);
         fragment.insert(fragment.find(version) + version.size(), defines);
-        if (!meshPrograms_[v].build("mesh", shaders::kMeshVertex, fragment.c_str(), error))
-            return false;
+        if (!meshPrograms_[v].build("mesh", vertex.c_str(), fragment.c_str(), error)) return false;
         const GlProgram& p = meshPrograms_[v];
         mesh_[v] = {p.uniform("uViewProj"),  p.uniform("uFlipV"),       p.uniform("uTexture"),
                     p.uniform("uLit"),       p.uniform("uToLight"),     p.uniform("uLightColour"),
@@ -76,19 +76,20 @@ bool ScenePass::start(std::string* error) {
     }
     if (!skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     const GlProgram& s = skyProgram_;
-    sky_ = {s.uniform("uInverseViewProj"), s.uniform("uEye"), s.uniform("uTop"),
-            s.uniform("uHorizon"), s.uniform("uBottom")};
+    sky_ = {s.uniform("uInverseViewProj"), s.uniform("uEye"),    s.uniform("uTop"),
+            s.uniform("uHorizon"),         s.uniform("uBottom"), s.uniform("uGrid")};
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &skyVao_);
     return true;
 }
 
 void ScenePass::collect(const RenderFrame& frame, const ViewSetup& view, bool blended,
-                        FrameStats& stats) {
+                        OpaqueParts parts, FrameStats& stats) {
     const Frustum frustum(view.viewProjection);
     items_.clear();
     for (const PreparedMesh& m : frame.meshes) {
         if ((m.renderer->material.blend != BlendMode::opaque) != blended) continue;
+        if (!blended && !(m.gpu->chunks.empty() ? parts.others : parts.ground)) continue;
         if (!frustum.intersects(m.boundsMin, m.boundsMax)) {
             ++stats.meshesCulled;
             continue;
@@ -238,14 +239,14 @@ void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, cons
 }
 
 void ScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
-                           GLuint sampler, FrameStats& stats) {
-    collect(frame, view, false, stats);
+                           GLuint sampler, FrameStats& stats, OpaqueParts parts) {
+    collect(frame, view, false, parts, stats);
     drawItems(frame, view, cache, sampler, stats);
 }
 
 void ScenePass::drawBlended(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
                             GLuint sampler, FrameStats& stats) {
-    collect(frame, view, true, stats);
+    collect(frame, view, true, {}, stats);
     drawItems(frame, view, cache, sampler, stats);
 }
 
@@ -258,9 +259,10 @@ void ScenePass::drawSky(const RenderFrame& frame, const ViewSetup& view) {
     glUniform3fv(sky_.top, 1, glm::value_ptr(env.top));
     glUniform3fv(sky_.horizon, 1, glm::value_ptr(env.horizon));
     glUniform3fv(sky_.bottom, 1, glm::value_ptr(env.bottom));
+    glUniform2i(sky_.grid, shaders::kSkyColumns, shaders::kSkyRows);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyColumns * shaders::kSkyRows * 6);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }

@@ -10,6 +10,11 @@
 
 namespace ember {
 
+// Which opaque meshes to draw: the chunked ground, everything else.
+struct OpaqueParts {
+    bool ground = true, others = true;
+};
+
 class ScenePass {
   public:
     ScenePass() = default;
@@ -20,7 +25,7 @@ class ScenePass {
     bool start(std::string* error);
     GLuint instanceBuffer() const { return instanceBuffer_; }
     void drawOpaque(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
-                    GLuint sampler, FrameStats& stats);
+                    GLuint sampler, FrameStats& stats, OpaqueParts parts = {});
     void drawSky(const RenderFrame& frame, const ViewSetup& view);
     void drawBlended(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
                      GLuint sampler, FrameStats& stats);
@@ -30,7 +35,8 @@ class ScenePass {
         const PreparedMesh* mesh;
         float distance;
     };
-    void collect(const RenderFrame& frame, const ViewSetup& view, bool blended, FrameStats& stats);
+    void collect(const RenderFrame& frame, const ViewSetup& view, bool blended, OpaqueParts parts,
+                 FrameStats& stats);
     void drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache, GLuint sampler,
                    FrameStats& stats);
     void setFrameUniforms(const RenderFrame& frame, const ViewSetup& view);
@@ -58,7 +64,7 @@ class ScenePass {
             shadowCount, shadows, shadowLook;
     } mesh_[kVariants]{};
     struct {
-        GLint inverseViewProj, eye, top, horizon, bottom;
+        GLint inverseViewProj, eye, top, horizon, bottom, grid;
     } sky_{};
 };
 

@@ -22,6 +22,7 @@ layout(location = 8) in vec3 iNormal1;
 layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColour;
 layout(location = 11) in vec3 iEmissive;
+layout(location = 12) in vec4 aColour;
 uniform mat4 uViewProj;
 uniform float uFlipV;
 uniform vec3 uToLight;
@@ -29,38 +30,52 @@ uniform vec3 uLightColour;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFog;  // start, 1 / (end - start), on
+uniform vec3 uFogColour;
+uniform int uLit;
+out vec4 vColour;
+#if defined(TEXTURED) || defined(BLOB_SHADOWS)
 out vec3 vWorld;
 out vec2 vUv;
-out vec4 vColour;
 out vec3 vEmissive;
 out vec3 vLight;
 out float vFog;
+#endif
 // Light and fog are worked out per vertex: the meshes are low-poly and
 // flat-faced, so it looks the same, and a software rasteriser spends most
-// of the frame in the fragment shader.
+// of the frame in the fragment shader. Without a texture or a shadow to
+// apply, the vertex's colour is final and the fragment stage only writes it.
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
-    vLight = uAmbient + uLightColour * max(dot(n, uToLight), 0.0);
-    vFog = clamp((length(world.xyz - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+    vec3 light = uLit != 0 ? uAmbient + uLightColour * max(dot(n, uToLight), 0.0) : vec3(1.0);
+    float fog = clamp((length(world.xyz - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+    vec4 albedo = iColour * aColour;
+#if defined(TEXTURED) || defined(BLOB_SHADOWS)
+    vWorld = world.xyz;
     vUv = vec2(aUv.x, mix(aUv.y, 1.0 - aUv.y, uFlipV));
-    vColour = iColour;
+    vColour = albedo;
     vEmissive = iEmissive;
+    vLight = light;
+    vFog = fog;
+#else
+    vColour = vec4(mix(albedo.rgb * light + iEmissive, uFogColour, fog), albedo.a);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(#version 330 core
+in vec4 vColour;
+#if defined(TEXTURED) || defined(BLOB_SHADOWS)
 in vec3 vWorld;
 in vec2 vUv;
-in vec4 vColour;
 in vec3 vEmissive;
 in vec3 vLight;
 in float vFog;
 uniform sampler2D uTexture;
 uniform int uLit;
 uniform vec3 uFogColour;
+#endif
 out vec4 fragColour;
 #ifdef BLOB_SHADOWS
 uniform int uShadowCount;
@@ -80,50 +95,67 @@ float blobShade() {
 }
 #endif
 void main() {
+#if defined(TEXTURED) || defined(BLOB_SHADOWS)
 #ifdef TEXTURED
     vec4 albedo = texture(uTexture, vUv) * vColour;
 #else
     vec4 albedo = vColour;
 #endif
-    vec3 colour = albedo.rgb;
-    if (uLit != 0) {
-        colour *= vLight;
+    vec3 colour = albedo.rgb * vLight;
 #ifdef BLOB_SHADOWS
-        colour *= blobShade();
+    if (uLit != 0) colour *= blobShade();
 #endif
-    }
     colour += vEmissive;
     fragColour = vec4(mix(colour, uFogColour, vFog), albedo.a);
+#else
+    fragColour = vColour;
+#endif
 }
 )";
 
-// A triangle covering the viewport at the far plane; drawn after opaque
-// meshes, so only uncovered pixels pay for it.
+// A grid of cells over the viewport at the far plane; drawn after opaque
+// meshes, so only uncovered pixels pay for it. The gradient is worked out at
+// the grid's corners: a per-pixel ray costs a software rasteriser several
+// milliseconds a frame, and the sky's colour changes smoothly enough that
+// the cells do not show.
+inline constexpr int kSkyColumns = 8;
+inline constexpr int kSkyRows = 40;
+
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = corner;
-    gl_Position = vec4(corner, 1.0, 1.0);
-}
-)";
-
-inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
 uniform mat4 uInverseViewProj;
 uniform vec3 uEye;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
-out vec4 fragColour;
+uniform ivec2 uGrid;  // columns, rows
+out vec3 vColour;
+const ivec2 kCorner[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1),
+                                  ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
 void main() {
-    vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+    int cell = gl_VertexID / 6;
+    ivec2 at = ivec2(cell % uGrid.x, cell / uGrid.x) + kCorner[gl_VertexID % 6];
+    vec2 ndc = vec2(at) / vec2(uGrid) * 2.0 - 1.0;
+    vec4 far = uInverseViewProj * vec4(ndc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uEye);
     float up = dir.y;
-    vec3 colour = up >= 0.0 ? mix(uHorizon, uTop, sqrt(up)) : mix(uHorizon, uBottom, sqrt(-up));
-    fragColour = vec4(colour, 1.0);
+    vColour = up >= 0.0 ? mix(uHorizon, uTop, sqrt(up)) : mix(uHorizon, uBottom, sqrt(-up));
+    gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec3 vColour;
+out vec4 fragColour;
+void main() {
+    fragColour = vec4(vColour, 1.0);
+}
+)";
+
+// Particles are octagons around their disc rather than squares: the
+// corners a square adds are never seen and still cost blending. Fog is
+// worked out once per particle. The fragment stage is a few multiplies; a
+// software rasteriser blends hundreds of overlapping smoke puffs a frame.
+inline constexpr int kParticleCorners = 8;
 
 inline constexpr const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec4 iCentreSize;
@@ -131,15 +163,22 @@ layout(location = 1) in vec4 iColour;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec3 uEye;
+uniform vec3 uFogColour;
+uniform vec3 uFog;  // start, 1 / (end - start), on
 out vec2 vCorner;
 out vec4 vColour;
-out vec3 vWorld;
+// A strip zig-zagging across the octagon, whose sides touch the unit circle.
+const vec2 kCorner[8] = vec2[8](vec2(0.38268, -0.92388), vec2(0.92388, -0.38268),
+                                vec2(-0.38268, -0.92388), vec2(0.92388, 0.38268),
+                                vec2(-0.92388, -0.38268), vec2(0.38268, 0.92388),
+                                vec2(-0.92388, 0.38268), vec2(-0.38268, 0.92388));
 void main() {
-    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+    vec2 corner = kCorner[gl_VertexID] * 1.08239;
     vec3 world = iCentreSize.xyz + (uRight * corner.x + uUp * corner.y) * (0.5 * iCentreSize.w);
+    float fog = clamp((length(iCentreSize.xyz - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     vCorner = corner;
-    vColour = iColour;
-    vWorld = world;
+    vColour = vec4(mix(iColour.rgb, uFogColour, fog), iColour.a);
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -147,16 +186,11 @@ void main() {
 inline constexpr const char* kParticleFragment = R"(#version 330 core
 in vec2 vCorner;
 in vec4 vColour;
-in vec3 vWorld;
-uniform vec3 uEye;
-uniform vec3 uFogColour;
-uniform vec3 uFog;
 out vec4 fragColour;
 void main() {
-    float falloff = 1.0 - smoothstep(0.55, 1.0, length(vCorner));
-    if (falloff <= 0.0) discard;
-    float fog = clamp((length(vWorld - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-    fragColour = vec4(mix(vColour.rgb, uFogColour, fog), vColour.a * falloff);
+    // A soft disc: full inside, fading out towards the rim.
+    float falloff = 1.0 - smoothstep(0.3, 1.0, dot(vCorner, vCorner));
+    fragColour = vec4(vColour.rgb, vColour.a * falloff);
 }
 )";
 

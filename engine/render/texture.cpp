@@ -36,6 +36,19 @@ void Texture::setPixels(std::vector<uint8_t> rgba) {
     ++version_;
 }
 
+void Texture::replace(int width, int height, std::vector<uint8_t> rgba) {
+    const size_t expected = size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4;
+    if (rgba.size() != expected || expected == 0) {
+        logError("texture: replace with ", rgba.size(), " bytes for ", width, "x", height,
+                 "; ignored");
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(rgba);
+    ++version_;
+}
+
 std::shared_ptr<Sprite> Sprite::whole(std::shared_ptr<const Texture> texture) {
     auto s = std::make_shared<Sprite>();
     if (texture) {

@@ -19,6 +19,8 @@ class Texture {
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // Changing the pixels bumps the version so the renderer re-uploads.
     void setPixels(std::vector<uint8_t> rgba);
+    // Takes a new size with its pixels (an image decoded into a placeholder).
+    void replace(int width, int height, std::vector<uint8_t> rgba);
     uint64_t version() const { return version_; }
 
     // Renderer bookkeeping: which renderer holds the uploaded copy, its GL
@@ -41,6 +43,10 @@ class Texture {
 struct Sprite {
     std::shared_ptr<const Texture> texture;
     float x = 0.f, y = 0.f, width = 0.f, height = 0.f;
+    // Normalised point of the rectangle the sprite is placed by, and how
+    // many of its pixels make one world unit.
+    float pivotX = 0.5f, pivotY = 0.5f;
+    float pixelsPerUnit = 100.f;
     static std::shared_ptr<Sprite> whole(std::shared_ptr<const Texture> texture);
 };
 

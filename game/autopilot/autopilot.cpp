@@ -98,6 +98,11 @@ void Autopilot::planRoute() {
 }
 
 void Autopilot::onUpdate() {
+    // Whatever the phase, an advert over the game is closed as soon as it can be.
+    if (closeAdvertIfShown(time().unscaledFrameTime())) {
+        resultShownFor_ = 0.f;
+        return;
+    }
     if (mode == Mode::fly) carryOnAfterTheResult();
     const float dt = time().frameTime();
     if (dt <= 0.f) {
@@ -142,7 +147,15 @@ void Autopilot::onUpdate() {
     switch (phase_) {
         case Phase::climbing:
             holdHeight(cruiseHeight_);
-            steerTowards(sitePoint_, 0.f);
+            if (p.y < liftOffPoint_.y + turnClearance) {
+                // Straight up first: a turn while the skids still touch the
+                // pad slides the helicopter, and a slow engine ramp (a low
+                // frame rate) gives it time to slide off onto the hillside.
+                turnBy(0.f);
+                holdSpeed(0.f);
+            } else {
+                steerTowards(sitePoint_, 0.f);
+            }
             if (p.y > cruiseHeight_ - 6.f) phase_ = Phase::cruising;
             break;
         case Phase::cruising:
@@ -238,16 +251,11 @@ void Autopilot::carryOnAfterTheResult() {
         resultShownFor_ = 0.f;
         return;
     }
-    const float dt = time().unscaledFrameTime();
-    if (closeAdvertIfShown(dt)) {
-        resultShownFor_ = 0.f;
-        return;
-    }
-    if (passes(resultShownFor_, dt, resultPause)) choice->tap(input());
+    if (passes(resultShownFor_, time().unscaledFrameTime(), resultPause)) choice->tap(input());
 }
 
-// An advert over the result panel hides its buttons: close it as a player
-// would, a moment after its close button appears.
+// An advert hides the game and pauses it: close it as a player would, a
+// moment after its close button appears.
 bool Autopilot::closeAdvertIfShown(float dt) {
     const SceneObject* ads = world().findByName(kAdvertsRoot);
     const SceneObject* close = ads ? ads->find(kAdvertClose) : nullptr;

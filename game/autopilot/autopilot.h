@@ -47,6 +47,7 @@ class Autopilot : public BehaviourOf<Autopilot> {
     float resultPause = 5.f;         // real seconds a result panel shows before the demo goes on
     float advertPause = 1.f;         // real seconds before closing an advert once it can be
     float crashDistance = 25.f;      // m from the pad before crash mode comes down
+    float turnClearance = 6.f;       // m above the pad before turning towards the site
     float hurdleMargin = 12.f;       // m across the ground kept from a hurdle below the top
 
     void onStart() override;

@@ -57,8 +57,15 @@ void BaseUI::Resume() {
     object().setActive(false);
 }
 
-Routine BaseUI::LoadSceneAfterSomeSeconds() {
+void BaseUI::beginSceneChange() {
     if (loadingScreen) loadingScreen->setActive(true);
+    // A pause pressed now (Escape, focus loss) would stop the clock under the
+    // overlay and reach the next scene; the buttons go until the scene does.
+    if (UIController* hud = world().findFirst<UIController>()) hud->HideGameOverControls();
+}
+
+Routine BaseUI::LoadSceneAfterSomeSeconds() {
+    beginSceneChange();
     co_await WaitRealSeconds{kSceneChangeDelay};
     world().loadScene(world().sceneIndex());
 }
@@ -68,7 +75,7 @@ Routine BaseUI::LoadMenuSceneAfterSomeSeconds() {
 }
 
 Routine BaseUI::LoadNamedSceneAfterSomeSeconds(std::string scene) {
-    if (loadingScreen) loadingScreen->setActive(true);
+    beginSceneChange();
     co_await WaitRealSeconds{kSceneChangeDelay};
     world().loadScene(scene);
 }

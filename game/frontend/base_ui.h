@@ -32,6 +32,10 @@ class BaseUI : public BehaviourOf<BaseUI> {
     // Time scale, interstitial and banner, as every way out begins.
     void leaveLevel();
     Routine LoadNamedSceneAfterSomeSeconds(std::string scene);
+
+  private:
+    // Loading overlay on, pause and other HUD buttons off.
+    void beginSceneChange();
 };
 
 }  // namespace ember

@@ -68,6 +68,9 @@ void SceneController::applyLevelSetUp() {
     if (!currentLevelsMeta) return;
     currentLevelsMeta->object().setActive(true);
     totalTime = currentLevelsMeta->levelTime * 60.f;
+    // The clock reads this level's own time from the first frame, not
+    // whatever the HUD was built with.
+    if (uiController) uiController->setTime(getTimeString(totalTime));
 }
 
 Routine SceneController::placeFirstCam() {
@@ -85,14 +88,19 @@ void SceneController::onStart() {
     sendStartEvents();
 }
 
+int SceneController::chosenSkin(Prefs& prefs) {
+    const int owned = prefs.getInt(PrefKeys::owned, 0);
+    for (int n = 1; n <= 3; ++n)
+        if (prefs.getString(kSkinKeys[n - 1]) == PrefKeys::purchased && owned == n) return n;
+    return 0;
+}
+
 void SceneController::chooseSkin() {
-    const int owned = prefs().getInt(PrefKeys::owned, 0);
-    for (int n = 1; n <= 3; ++n) {
-        if (prefs().getString(kSkinKeys[n - 1]) != PrefKeys::purchased || owned != n) continue;
-        for (int i = 0; i < 3; ++i)
-            if (player[size_t(i)]) player[size_t(i)]->setActive(i == n - 1);
-        logInfo("Heli", n - 1);
-    }
+    const int n = chosenSkin(prefs());
+    if (n == 0) return;
+    for (int i = 0; i < 3; ++i)
+        if (player[size_t(i)]) player[size_t(i)]->setActive(i == n - 1);
+    logInfo("Heli", n - 1);
 }
 
 void SceneController::aimHelicopter() {

@@ -15,6 +15,7 @@
 namespace ember {
 
 class HeliController;
+class Prefs;
 class LevelMetaGamePlay;
 class UIController;
 
@@ -47,6 +48,10 @@ class SceneController : public BehaviourOf<SceneController> {
     void showTut();
 
     static std::string getTimeString(float t);
+    // The skin (1 to 3) the stored purchase and choice make fly, 0 for the
+    // scene's own default; the scene builder asks it too, to put the one
+    // HeliController on that helicopter.
+    static int chosenSkin(Prefs& prefs);
 
     bool gameStarted() const { return isGameStarted; }
     bool gameOver() const { return isGameOver; }

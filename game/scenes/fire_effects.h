@@ -1,6 +1,7 @@
 #pragma once
 // Particle effects of the play scene: a site's fire in three strengths
-// (each with its smoke) and the helicopter's water hose.
+// (each with its smoke), the helicopter's water hose and its crash effects,
+// each from its preset in assets/effects.
 #include <vector>
 
 #include "engine/core/math.h"
@@ -10,7 +11,7 @@ namespace ember {
 class ParticleEmitter;
 class SceneObject;
 class World;
-struct FlightSetup;
+struct EffectPresets;
 
 struct FireEmitters {
     ParticleEmitter* full = nullptr;     // burning at scene start
@@ -19,9 +20,16 @@ struct FireEmitters {
 };
 
 // `siteSize` is the size of the site's collider; flames rise from its roof.
-FireEmitters buildFireEmitters(World& world, SceneObject& site, Vec3 siteSize);
+FireEmitters buildFireEmitters(World& world, SceneObject& site, Vec3 siteSize,
+                               const EffectPresets& looks);
 // Water emitters on the nozzle, tagged "particle" so the fires count their hits.
 std::vector<ParticleEmitter*> buildHoseEmitters(World& world, SceneObject& nozzle,
-                                                const FlightSetup& flight);
+                                                const EffectPresets& looks);
+
+struct CrashEffects {
+    SceneObject* fire = nullptr;    // inactive until a crash
+    SceneObject* debris = nullptr;  // likewise
+};
+CrashEffects buildCrashEffects(World& world, SceneObject& helicopter, const EffectPresets& looks);
 
 }  // namespace ember

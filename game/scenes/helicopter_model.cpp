@@ -1,25 +1,14 @@
 #include "game/scenes/helicopter_model.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <array>
 
+#include "engine/core/data_file.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/particles/particle_emitter.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace ember {
 namespace {
-
-using nlohmann::json;
-
-Vec4 colour(const json& j, Vec4 fallback) {
-    if (!j.is_array() || j.size() < 3) return fallback;
-    Vec4 c = fallback;
-    for (size_t i = 0; i < 4 && i < j.size(); ++i)
-        if (j[i].is_number()) c[int(i)] = j[i].get<float>();
-    return c;
-}
 
 SceneObject& part(World& world, SceneObject& parent, const char* name, std::shared_ptr<Mesh> mesh,
                   Vec3 at, Vec3 scale, Vec4 tint) {
@@ -32,60 +21,36 @@ SceneObject& part(World& world, SceneObject& parent, const char* name, std::shar
     return o;
 }
 
-SceneObject& crashEffect(World& world, SceneObject& parent, const char* name, Vec4 start, Vec4 end,
-                         float size, float speed) {
-    SceneObject& o = world.create(name, &parent);
-    o.setLocalEulerAngles({-90.f, 0.f, 0.f});  // emit upwards
-    auto& e = o.add<ParticleEmitter>();
-    e.settings.rate = 60.f;
-    e.settings.lifetime = 1.6f;
-    e.settings.startSpeed = speed;
-    e.settings.spreadAngle = 35.f;
-    e.settings.gravityFactor = -0.15f;
-    e.settings.startSize = size;
-    e.settings.endSize = size * 2.5f;
-    e.settings.startColour = start;
-    e.settings.endColour = end;
-    e.settings.maxParticles = 200;
-    e.settings.playOnAwake = true;
-    o.setActive(false);
-    return o;
-}
-
 }  // namespace
 
 SkinCatalogue loadSkins(const std::string& path) {
     SkinCatalogue c;
-    try {
-        std::ifstream in(path);
-        if (!in) throw std::runtime_error("missing");
-        const json doc = json::parse(in);
-        for (const json& s : doc.at("skins")) {
-            SkinLook look;
-            look.name = s.value("name", look.name);
-            look.body = colour(s.value("body", json()), look.body);
-            look.stripe = colour(s.value("stripe", json()), look.stripe);
-            look.glass = colour(s.value("glass", json()), look.glass);
-            look.stripedTail = s.value("tail", "stripe") == "stripe";
-            c.skins.push_back(look);
-        }
-        const json f = doc.value("flight", json::object());
-        c.flight.mass = f.value("mass", c.flight.mass);
-        c.flight.linearDrag = f.value("linearDrag", c.flight.linearDrag);
-        c.flight.angularDrag = f.value("angularDrag", c.flight.angularDrag);
-        if (f.contains("bodySize") && f["bodySize"].is_array() && f["bodySize"].size() == 3)
-            c.flight.bodySize = {f["bodySize"][0].get<float>(), f["bodySize"][1].get<float>(),
-                                 f["bodySize"][2].get<float>()};
-        c.flight.hoseRate = f.value("hoseRate", c.flight.hoseRate);
-        c.flight.hoseMistRate = f.value("hoseMistRate", c.flight.hoseMistRate);
-        c.flight.hoseSpeed = f.value("hoseSpeed", c.flight.hoseSpeed);
-        c.flight.hoseSpread = f.value("hoseSpread", c.flight.hoseSpread);
-    } catch (const std::exception& e) {
-        logError("skins: '", path, "' cannot be read (", e.what(), "); using the built-in skins");
-        c.skins.clear();
+    const DataNode root = DataFile::load(path).root();
+    constexpr std::array<std::string_view, 2> tails{"stripe", "body"};
+    for (const DataNode& s : root.list("skins")) {
+        SkinLook look;
+        look.name = s.text("name", look.name);
+        look.body = s.vec4("body", look.body, 0.f, 1.f);
+        look.stripe = s.vec4("stripe", look.stripe, 0.f, 1.f);
+        look.glass = s.vec4("glass", look.glass, 0.f, 1.f);
+        look.stripedTail = s.choice("tail", "stripe", tails) == "stripe";
+        c.skins.push_back(look);
     }
-    while (c.skins.size() < 3) c.skins.push_back(SkinLook{});
-    c.skins.resize(3);
+    // The store sells exactly three helicopters.
+    if (c.skins.size() != SkinCatalogue::count) {
+        root.error("skins",
+                   concat("holds ", c.skins.size(), " skins; the store has ", SkinCatalogue::count,
+                          c.skins.size() < SkinCatalogue::count
+                              ? ", the missing ones fly the built-in look"
+                              : ", the ones after that are not offered"));
+        c.skins.resize(SkinCatalogue::count);
+    }
+    const DataNode f = root.object("flight");
+    FlightSetup& flight = c.flight;
+    flight.mass = f.number("mass", flight.mass, 1.f, 100000.f);
+    flight.linearDrag = f.number("linearDrag", flight.linearDrag, 0.f, DataNode::anyValue);
+    flight.angularDrag = f.number("angularDrag", flight.angularDrag, 0.f, DataNode::anyValue);
+    flight.bodySize = f.vec3("bodySize", flight.bodySize, 0.1f, 100.f);
     return c;
 }
 
@@ -154,10 +119,6 @@ HelicopterModel buildHelicopterModel(World& world, SceneObject& root, const Skin
     head.setLocalEulerAngles({90.f, 0.f, 0.f});
     head.get<MeshRenderer>()->material.emissive = Vec3(0.1f, 0.5f, 0.15f);
 
-    m.fireEffect = &crashEffect(world, root, "CrashFire", {1.f, 0.75f, 0.2f, 1.f},
-                                {0.8f, 0.1f, 0.f, 0.f}, 0.9f, 3.f);
-    m.destroyEffect = &crashEffect(world, root, "CrashSmoke", {0.25f, 0.24f, 0.23f, 0.9f},
-                                   {0.4f, 0.4f, 0.4f, 0.f}, 1.5f, 2.f);
     return m;
 }
 

@@ -24,14 +24,11 @@ struct FlightSetup {
     float linearDrag = 0.55f;
     float angularDrag = 2.5f;
     Vec3 bodySize{2.4f, 2.2f, 5.f};
-    float hoseRate = 10.f;      // drops per second that count on the site
-    float hoseMistRate = 60.f;  // spray particles per second, for the look only
-    float hoseSpeed = 24.f;
-    float hoseSpread = 6.f;
 };
 
 struct SkinCatalogue {
-    std::vector<SkinLook> skins;  // always three
+    static constexpr size_t count = 3;
+    std::vector<SkinLook> skins;  // always `count`
     FlightSetup flight;
 };
 
@@ -41,10 +38,8 @@ struct HelicopterModel {
     SceneObject* root = nullptr;
     SceneObject* mainRotor = nullptr;
     SceneObject* tailRotor = nullptr;
-    SceneObject* nozzle = nullptr;         // hose emitters sit here, aiming down and ahead
-    SceneObject* arrow = nullptr;          // direction arrow above the cabin
-    SceneObject* fireEffect = nullptr;     // inactive until a crash
-    SceneObject* destroyEffect = nullptr;  // inactive until a crash
+    SceneObject* nozzle = nullptr;  // hose emitters sit here, aiming down and ahead
+    SceneObject* arrow = nullptr;   // direction arrow above the cabin
 };
 
 // Builds the visual parts under `root` (which carries the body).

@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/widget.h"
+#include "game/scenes/hud_layout.h"
 #include "game/scenes/ui_kit.h"
 
 namespace ember {
@@ -11,23 +12,47 @@ namespace {
 using hud_art::Glyph;
 using ui_kit::Rect;
 
-const Vec2 kTopLeft{0.f, 0.f}, kTop{0.5f, 0.f}, kTopRight{1.f, 0.f};
-const Vec2 kBottomLeft{0.f, 1.f}, kBottomRight{1.f, 1.f}, kCentre{0.5f};
+// Every widget's place and look comes from the layout file, by name.
+struct Builder {
+    World& world;
+    const HudLayout& layout;
 
-SceneObject& card(World& world, SceneObject& parent, const std::string& name, Vec2 size,
+    Text& text(SceneObject& parent, const std::string& key, const std::string& name,
+               const std::string& value, Vec4 colour = Vec4(1.f)) const {
+        const WidgetLook& w = layout[key];
+        return ui_kit::text(world, parent, name, w.rect, value, w.textSize,
+                            w.colour.value_or(colour));
+    }
+    Button& textButton(SceneObject& parent, const std::string& key, const std::string& name,
+                       const std::string& label, Vec4 face = ui_kit::kAccent) const {
+        const WidgetLook& w = layout[key];
+        return ui_kit::textButton(world, parent, name, w.rect, label, w.colour.value_or(face));
+    }
+    Button& iconButton(SceneObject& parent, const std::string& name) const {
+        const WidgetLook& w = layout[name];
+        return ui_kit::iconButton(world, parent, name, w.rect, w.sprite,
+                                  w.colour.value_or(ui_kit::kButtonFace));
+    }
+};
+
+SceneObject& card(const Builder& b, SceneObject& parent, const std::string& name,
                   const std::string& title) {
-    SceneObject& root = world.create(name, &parent);
-    ui_kit::backdrop(world, root, "Dim", {0.f, 0.f, 0.f, 0.55f});
-    Image& body = ui_kit::image(world, root, "Card", {kCentre, Vec2(0.f), size}, ui_kit::kCard);
-    ui_kit::text(world, body.object(), "Title", {{0.5f, 0.f}, {0.f, 55.f}, {size.x, 60.f}}, title,
-                 44.f, ui_kit::kAccent);
+    SceneObject& root = b.world.create(name, &parent);
+    ui_kit::backdrop(b.world, root, "Dim", {0.f, 0.f, 0.f, 0.55f});
+    const Rect cardRect = b.layout.rect(name);
+    Image& body = ui_kit::image(b.world, root, "Card", cardRect, ui_kit::kCard);
+    // Every card's title spans the card at the same height.
+    const WidgetLook& t = b.layout["CardTitle"];
+    ui_kit::text(b.world, body.object(), "Title",
+                 {t.rect.anchor, t.rect.position, {cardRect.size.x, t.rect.size.y}}, title,
+                 t.textSize, t.colour.value_or(ui_kit::kAccent));
     return root;
 }
 
-SceneObject& loadingOverlay(World& world, SceneObject& parent, const std::string& name) {
-    SceneObject& o = world.create(name, &parent);
-    ui_kit::backdrop(world, o, "Black", {0.02f, 0.03f, 0.05f, 0.96f});
-    ui_kit::text(world, o, "Text", {kCentre, Vec2(0.f), {600.f, 80.f}}, "Loading...", 48.f);
+SceneObject& loadingOverlay(const Builder& b, SceneObject& parent, const std::string& name) {
+    SceneObject& o = b.world.create(name, &parent);
+    ui_kit::backdrop(b.world, o, "Black", {0.02f, 0.03f, 0.05f, 0.96f});
+    b.text(o, "LoadingText", "Text", "Loading...");
     return o;
 }
 
@@ -35,44 +60,41 @@ SceneObject& cardBody(SceneObject& panel) {
     return *panel.find("Card");
 }
 
-void buildStatusBar(World& world, HudParts& hud) {
+void buildStatusBar(const Builder& b, HudParts& hud) {
     SceneObject& c = *hud.canvas;
-    Image& clock =
-        ui_kit::image(world, c, "TimeBox", {kTop, {0.f, 50.f}, {250.f, 64.f}}, ui_kit::kCard);
-    hud.time = &ui_kit::text(world, clock.object(), "Time", {kCentre, Vec2(0.f), {240.f, 60.f}},
-                             " 05:00", 40.f);
-    Image& meter = ui_kit::image(world, c, "MeterBox", {kTopLeft, {150.f, 50.f}, {260.f, 64.f}},
-                                 ui_kit::kCard);
-    ui_kit::image(world, meter.object(), "Drop", {{0.f, 0.5f}, {36.f, 0.f}, {44.f, 44.f}},
-                  ui_kit::kWater, hud_art::glyph(Glyph::drop));
-    hud.meter =
-        &ui_kit::text(world, meter.object(), "Percentage", {kCentre, {22.f, 0.f}, {180.f, 60.f}},
-                      "0 %", 40.f, Vec4(0.85f, 0.93f, 1.f, 1.f));
+    Image& clock = ui_kit::image(b.world, c, "TimeBox", b.layout.rect("TimeBox"), ui_kit::kCard);
+    hud.time = &b.text(clock.object(), "TimeBox/Time", "Time", " 05:00");
+    Image& meter = ui_kit::image(b.world, c, "MeterBox", b.layout.rect("MeterBox"), ui_kit::kCard);
+    ui_kit::image(b.world, meter.object(), "Drop", b.layout.rect("MeterBox/Drop"),
+                  b.layout.colour("MeterBox/Drop", ui_kit::kWater),
+                  hud_art::glyph(b.layout.sprite("MeterBox/Drop")));
+    hud.meter = &b.text(meter.object(), "MeterBox/Percentage", "Percentage", "0 %");
 }
 
-void buildFlightControls(World& world, HudParts& hud) {
-    SceneObject& t = world.create("TouchControls", hud.canvas);
+void buildFlightControls(const Builder& b, HudParts& hud) {
+    SceneObject& t = b.world.create("TouchControls", hud.canvas);
     hud.touchControls = &t;
-    const float arrow = 104.f;
-    auto arrowButton = [&](const char* name, Vec2 at, Glyph g, const char* key) {
-        Button& b = ui_kit::iconButton(world, t, name, {kBottomLeft, at, Vec2(arrow)}, g);
-        b.heldKey = key;
-        return &b;
+    auto arrowButton = [&](const char* name, const char* key) {
+        Button& button = b.iconButton(t, name);
+        button.heldKey = key;
+        return &button;
     };
-    hud.forward = arrowButton("Forward", {180.f, -250.f}, Glyph::arrowUp, "up");
-    hud.backward = arrowButton("Backward", {180.f, -90.f}, Glyph::arrowDown, "down");
-    hud.left = arrowButton("Left", {90.f, -170.f}, Glyph::arrowLeft, "left");
-    hud.right = arrowButton("Right", {270.f, -170.f}, Glyph::arrowRight, "right");
+    hud.forward = arrowButton("Forward", "up");
+    hud.backward = arrowButton("Backward", "down");
+    hud.left = arrowButton("Left", "left");
+    hud.right = arrowButton("Right", "right");
 
-    SceneObject& stick = world.create("Joystick", &t);
+    SceneObject& stick = b.world.create("Joystick", &t);
     auto& j = stick.add<Joystick>();
-    j.anchorMin = j.anchorMax = kBottomLeft;
-    j.anchoredPosition = {190.f, -180.f};
-    j.size = Vec2(240.f);
-    j.radius = 80.f;
-    j.thumbSize = Vec2(96.f);
-    j.background = hud_art::roundButton(Glyph::ring);
-    j.thumb = hud_art::roundButton(Glyph::dot);
+    const WidgetLook& pad = b.layout["Joystick"];
+    j.anchorMin = j.anchorMax = pad.rect.anchor;
+    j.pivot = pad.rect.pivot;
+    j.anchoredPosition = pad.rect.position;
+    j.size = pad.rect.size;
+    j.radius = b.layout.number("joystickTravel", 80.f);
+    j.thumbSize = b.layout.rect("Joystick/Thumb").size;
+    j.background = hud_art::roundButton(pad.sprite);
+    j.thumb = hud_art::roundButton(b.layout.sprite("Joystick/Thumb"));
     // The arrow keys steer in this layout too, as they do with the buttons.
     j.keyUp = "up";
     j.keyDown = "down";
@@ -80,41 +102,33 @@ void buildFlightControls(World& world, HudParts& hud) {
     j.keyRight = "right";
     hud.joystick = &stick;
 
-    hud.speedUp = &ui_kit::iconButton(world, t, "SpeedUp",
-                                      {kBottomRight, {-100.f, -260.f}, Vec2(arrow)}, Glyph::plus);
+    hud.speedUp = &b.iconButton(t, "SpeedUp");
     hud.speedUp->heldKey = "w";
-    hud.speedDown = &ui_kit::iconButton(
-        world, t, "SpeedDown", {kBottomRight, {-100.f, -100.f}, Vec2(arrow)}, Glyph::minus);
+    hud.speedDown = &b.iconButton(t, "SpeedDown");
     hud.speedDown->heldKey = "s";
-    hud.fire = &ui_kit::iconButton(world, t, "Fire", {kBottomRight, {-260.f, -150.f}, Vec2(140.f)},
-                                   Glyph::drop, Vec4(0.55f, 0.8f, 1.f, 0.9f));
+    hud.fire = &b.iconButton(t, "Fire");
     // Space already switches the camera; F is free and under the left hand.
     hud.fire->heldKey = "f";
 }
 
-void buildCornerButtons(World& world, HudParts& hud) {
-    hud.pause = &ui_kit::iconButton(world, *hud.canvas, "Pause",
-                                    {kTopRight, {-60.f, 60.f}, Vec2(84.f)}, Glyph::pause);
+void buildCornerButtons(const Builder& b, HudParts& hud) {
+    hud.pause = &b.iconButton(*hud.canvas, "Pause");
     hud.pause->heldKey = "escape";
-    hud.controlLayout = &ui_kit::textButton(world, *hud.canvas, "ControlLayout",
-                                            {kTopRight, {-200.f, 60.f}, {150.f, 64.f}}, "Controls",
-                                            Vec4(0.2f, 0.25f, 0.32f, 0.9f));
+    hud.controlLayout = &b.textButton(*hud.canvas, "ControlLayout", "ControlLayout", "Controls");
     hud.controlLayout->heldKey = "c";
 }
 
-void buildTutorial(World& world, HudParts& hud) {
-    SceneObject& root = world.create("Tutorial", hud.canvas);
+void buildTutorial(const Builder& b, HudParts& hud) {
+    SceneObject& root = b.world.create("Tutorial", hud.canvas);
     hud.tutorialRoot = &root;
-    hud.tut1 = &card(world, root, "Tutorial1", {760.f, 420.f}, "Lift off!");
-    ui_kit::text(world, cardBody(*hud.tut1), "Hint", {kCentre, {0.f, -10.f}, {700.f, 200.f}},
-                 "Hold + to speed up the rotors and climb, - to sink.", 30.f);
-    hud.tut1Ok = &ui_kit::textButton(world, cardBody(*hud.tut1), "Ok",
-                                     {{0.5f, 1.f}, {0.f, -60.f}, {220.f, 72.f}}, "OK");
-    hud.tut2 = &card(world, root, "Tutorial2", {820.f, 440.f}, "Put out the fire");
-    ui_kit::text(world, cardBody(*hud.tut2), "Hint", {kCentre, {0.f, -20.f}, {780.f, 220.f}},
-                 "Follow the green arrow. Hold the water button to spray.", 30.f);
-    hud.tut2Ok = &ui_kit::textButton(world, cardBody(*hud.tut2), "Ok",
-                                     {{0.5f, 1.f}, {0.f, -60.f}, {220.f, 72.f}}, "OK");
+    hud.tut1 = &card(b, root, "Tutorial1", "Lift off!");
+    b.text(cardBody(*hud.tut1), "Tutorial1/Hint", "Hint",
+           "Hold + to speed up the rotors and climb, - to sink.");
+    hud.tut1Ok = &b.textButton(cardBody(*hud.tut1), "Tutorial1/Ok", "Ok", "OK");
+    hud.tut2 = &card(b, root, "Tutorial2", "Put out the fire");
+    b.text(cardBody(*hud.tut2), "Tutorial2/Hint", "Hint",
+           "Follow the green arrow. Hold the water button to spray.");
+    hud.tut2Ok = &b.textButton(cardBody(*hud.tut2), "Tutorial2/Ok", "Ok", "OK");
     hud.tut1Ok->heldKey = "return";
     hud.tut2Ok->heldKey = "return";
     hud.tut1->setActive(false);
@@ -122,48 +136,32 @@ void buildTutorial(World& world, HudParts& hud) {
     root.setActive(false);
 }
 
-void buildControlPanel(World& world, HudParts& hud) {
-    SceneObject& p = card(world, *hud.canvas, "ControlSelection", {760.f, 360.f}, "Controls");
+void buildControlPanel(const Builder& b, HudParts& hud) {
+    SceneObject& p = card(b, *hud.canvas, "ControlSelection", "Controls");
     SceneObject& body = cardBody(p);
-    hud.useButtons = &ui_kit::textButton(world, body, "Buttons",
-                                         {kCentre, {-240.f, 30.f}, {210.f, 80.f}}, "Buttons");
-    hud.useJoystick = &ui_kit::textButton(world, body, "Joystick",
-                                          {kCentre, {0.f, 30.f}, {210.f, 80.f}}, "Joystick");
-    hud.useTilt =
-        &ui_kit::textButton(world, body, "Tilt", {kCentre, {240.f, 30.f}, {210.f, 80.f}}, "Tilt");
+    hud.useButtons = &b.textButton(body, "ControlSelection/Buttons", "Buttons", "Buttons");
+    hud.useJoystick = &b.textButton(body, "ControlSelection/Joystick", "Joystick", "Joystick");
+    hud.useTilt = &b.textButton(body, "ControlSelection/Tilt", "Tilt", "Tilt");
     hud.controlPanel = &p;
 }
 
-HudParts::Panel resultPanel(World& world, SceneObject& canvas, const std::string& name,
+HudParts::Panel resultPanel(const Builder& b, SceneObject& canvas, const std::string& name,
                             const std::string& title, bool resume, bool next) {
     HudParts::Panel panel;
-    panel.root = &card(world, canvas, name, {720.f, 460.f}, title);
+    panel.root = &card(b, canvas, name, title);
     SceneObject& body = cardBody(*panel.root);
-    const Vec2 button{190.f, 76.f};
-    const float row = 150.f;
-    if (resume)
-        panel.resume = &ui_kit::textButton(world, body, "Resume",
-                                           {kCentre, {0.f, -30.f}, {300.f, 84.f}}, "Resume");
-    panel.replay =
-        &ui_kit::textButton(world, body, "Replay", {kCentre, {next ? 0.f : -110.f, row}, button},
-                            "Replay", Vec4(0.25f, 0.45f, 0.75f, 1.f));
-    panel.home =
-        &ui_kit::textButton(world, body, "Home", {kCentre, {next ? -220.f : 110.f, row}, button},
-                            "Home", Vec4(0.3f, 0.32f, 0.36f, 1.f));
+    const std::string at = name + "/";
+    if (resume) panel.resume = &b.textButton(body, at + "Resume", "Resume", "Resume");
+    panel.replay = &b.textButton(body, at + "Replay", "Replay", "Replay");
+    panel.home = &b.textButton(body, at + "Home", "Home", "Home");
     if (next) {
-        panel.next =
-            &ui_kit::textButton(world, body, "Next", {kCentre, {220.f, row}, button}, "Next");
-        ui_kit::text(world, body, "BonusLabel", {kCentre, {-120.f, -60.f}, {300.f, 50.f}},
-                     "Level bonus", 30.f);
-        panel.bonus = &ui_kit::text(world, body, "Bonus", {kCentre, {150.f, -60.f}, {200.f, 50.f}},
-                                    "0", 36.f, ui_kit::kAccent);
-        ui_kit::text(world, body, "TimeBonusLabel", {kCentre, {-120.f, 10.f}, {300.f, 50.f}},
-                     "Time bonus", 30.f);
-        panel.timeBonus =
-            &ui_kit::text(world, body, "TimeBonus", {kCentre, {150.f, 10.f}, {200.f, 50.f}}, "0",
-                          36.f, ui_kit::kAccent);
+        panel.next = &b.textButton(body, at + "Next", "Next", "Next");
+        b.text(body, at + "BonusLabel", "BonusLabel", "Level bonus");
+        panel.bonus = &b.text(body, at + "Bonus", "Bonus", "0", ui_kit::kAccent);
+        b.text(body, at + "TimeBonusLabel", "TimeBonusLabel", "Time bonus");
+        panel.timeBonus = &b.text(body, at + "TimeBonus", "TimeBonus", "0", ui_kit::kAccent);
     }
-    panel.loadingScreen = &loadingOverlay(world, *panel.root, "LoadingScreen");
+    panel.loadingScreen = &loadingOverlay(b, *panel.root, "LoadingScreen");
     panel.loadingScreen->setActive(false);
     panel.root->setActive(false);
     return panel;
@@ -171,20 +169,19 @@ HudParts::Panel resultPanel(World& world, SceneObject& canvas, const std::string
 
 }  // namespace
 
-HudParts buildHud(World& world) {
+HudParts buildHud(World& world, const HudLayout& layout) {
+    const Builder b{world, layout};
     HudParts hud;
     hud.canvas = &ui_kit::canvas(world, "HUD", 0);
-    buildStatusBar(world, hud);
-    buildFlightControls(world, hud);
-    buildCornerButtons(world, hud);
-    buildControlPanel(world, hud);
-    buildTutorial(world, hud);
-    hud.pausePanel = resultPanel(world, *hud.canvas, "PausePanel", "Paused", true, false);
-    hud.gameOverPanel =
-        resultPanel(world, *hud.canvas, "GameOverPanel", "Level failed", false, false);
-    hud.completePanel =
-        resultPanel(world, *hud.canvas, "LevelCompletePanel", "Fire out!", false, true);
-    hud.loading = &loadingOverlay(world, *hud.canvas, "Loading");
+    buildStatusBar(b, hud);
+    buildFlightControls(b, hud);
+    buildCornerButtons(b, hud);
+    buildControlPanel(b, hud);
+    buildTutorial(b, hud);
+    hud.pausePanel = resultPanel(b, *hud.canvas, "PausePanel", "Paused", true, false);
+    hud.gameOverPanel = resultPanel(b, *hud.canvas, "GameOverPanel", "Level failed", false, false);
+    hud.completePanel = resultPanel(b, *hud.canvas, "LevelCompletePanel", "Fire out!", false, true);
+    hud.loading = &loadingOverlay(b, *hud.canvas, "Loading");
     return hud;
 }
 

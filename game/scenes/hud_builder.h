@@ -2,13 +2,15 @@
 // The play scene's HUD canvas: time and meter, the flight controls (arrows,
 // joystick, engine and fire buttons), pause and control-layout buttons, and
 // the loading, tutorial, pause, control-layout, game-over and level-complete
-// panels. Laid out for a phone in landscape; readable at 1280x720.
+// panels. Laid out (assets/hud/hud.json) for a phone in landscape; readable
+// at 1280x720.
 #include "engine/core/ref.h"
 
 namespace ember {
 
 class Button;
 class SceneObject;
+class HudLayout;
 class Text;
 class World;
 
@@ -38,6 +40,7 @@ struct HudParts {
     Panel pausePanel, gameOverPanel, completePanel;
 };
 
-HudParts buildHud(World& world);
+// Places every widget where `layout` says.
+HudParts buildHud(World& world, const HudLayout& layout);
 
 }  // namespace ember

@@ -1,15 +1,67 @@
 #include "game/scenes/landscape.h"
 
+#include <array>
+#include <cmath>
 #include <random>
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sky.h"
+#include "game/scenes/ground_look.h"
 #include "game/scenes/props.h"
 
 namespace ember {
 namespace {
+
+float hashAt(int x, int z, uint32_t salt) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(z) * 668265263u + salt * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return float(h & 0xffffu) / 65535.f;
+}
+
+// Smooth value noise in [0, 1] with features `size` metres across.
+float patches(float x, float z, float size, uint32_t salt) {
+    x /= size;
+    z /= size;
+    const float fx = std::floor(x), fz = std::floor(z);
+    const int ix = int(fx), iz = int(fz);
+    auto smooth = [](float t) { return t * t * (3.f - 2.f * t); };
+    const float tx = smooth(x - fx), tz = smooth(z - fz);
+    const float a = hashAt(ix, iz, salt), b = hashAt(ix + 1, iz, salt);
+    const float c = hashAt(ix, iz + 1, salt), d = hashAt(ix + 1, iz + 1, salt);
+    return blend(blend(a, b, tx), blend(c, d, tx), tz);
+}
+
+// The ground's colour at a world point with the given height and steepness
+// (rise per metre): grass shades and dirt by patches, sand along the water,
+// rock on steep slopes and hilltops.
+Vec3 groundColour(const GroundLook& g, const WorldSettings& s, float x, float z, float height,
+                  float steepness) {
+    const float shade = patches(x, z, g.patchSize, 1u) * 0.7f + patches(x, z, 9.f, 2u) * 0.3f;
+    Vec3 c = blend(g.grass, g.grassLight, glm::smoothstep(0.3f, 0.75f, shade));
+    const float bare = patches(x, z, g.patchSize * 0.6f, 3u);
+    c = blend(c, g.dirt, glm::smoothstep(1.f - g.dirtShare, 1.f - g.dirtShare * 0.5f, bare));
+    const float aboveWater = height - s.waterLevel;
+    c = blend(g.shore, c, glm::smoothstep(g.shoreHeight * 0.5f, g.shoreHeight, aboveWater));
+    const float rocky = std::max(glm::smoothstep(g.rockSlope * 0.7f, g.rockSlope, steepness),
+                                 glm::smoothstep(g.rockHeight, g.rockHeight + 6.f, height));
+    c = blend(c, g.rock, rocky);
+    // A little grain so no two neighbouring cells are quite alike.
+    return c * (0.94f + 0.08f * hashAt(int(std::floor(x)), int(std::floor(z)), 4u));
+}
+
+void paintGround(Mesh& mesh, const GroundLook& g, const WorldSettings& s, Vec3 origin) {
+    mesh.colours.resize(mesh.vertices.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Vertex& v = mesh.vertices[i];
+        const Vec3 n = glm::normalize(v.normal);
+        const float steepness = std::sqrt(std::max(1.f - n.y * n.y, 0.f)) / std::max(n.y, 0.05f);
+        const Vec3 at = v.position + origin;
+        mesh.colours[i] = Vec4(groundColour(g, s, at.x, at.z, at.y, steepness), 1.f);
+    }
+}
 
 bool nearAny(Vec2 p, const std::vector<Vec2>& points, float radius) {
     for (const Vec2& q : points)
@@ -17,17 +69,87 @@ bool nearAny(Vec2 p, const std::vector<Vec2>& points, float radius) {
     return false;
 }
 
-SceneObject& buildTerrain(World& world, const WorldSettings& s, const TerrainShape& shape) {
+SceneObject& buildTerrain(World& world, const WorldSettings& s, const GroundLook& g,
+                          const TerrainShape& shape) {
     SceneObject& terrain = world.create("Terrain");
     terrain.setTag("Ground");
     terrain.setPosition(shape.origin());
     const std::vector<float> heights = shape.grid();
-    terrain.add<TerrainCollider>().setHeights(s.columns, s.rows, s.cellSize, heights);
+    terrain.add<TerrainCollider>(TerrainColliderDef{
+        .columns = s.columns, .rows = s.rows, .cellSize = s.cellSize, .heights = heights});
     auto& look = terrain.add<MeshRenderer>();
-    look.mesh = Mesh::terrain(s.columns, s.rows, s.cellSize, heights);
-    look.material.colour = Vec4(0.42f, 0.58f, 0.30f, 1.f);
-    look.material.texture = props::grassTexture();
+    auto mesh = Mesh::terrain(s.columns, s.rows, s.cellSize, heights);
+    paintGround(*mesh, g, s, shape.origin());
+    look.mesh = mesh;
     return terrain;
+}
+
+// A wide plain around the playing field, from the field's edge out into the
+// fog, so the world has no edge in sight. It carries no collider: nothing
+// flies that far.
+void buildPlain(World& world, const WorldSettings& s, const GroundLook& g,
+                const TerrainShape& shape) {
+    if (g.plainWidth <= 0.f) return;
+    const float hw = shape.halfWidth(), hl = shape.halfLength();
+    // The field's rim, walked once round at the terrain's own vertices so the
+    // two meshes meet without gaps.
+    std::vector<Vec2> rim;
+    for (int c = 0; c < s.columns - 1; ++c) rim.push_back({-hw + float(c) * s.cellSize, -hl});
+    for (int r = 0; r < s.rows - 1; ++r) rim.push_back({hw, -hl + float(r) * s.cellSize});
+    for (int c = s.columns - 1; c > 0; --c) rim.push_back({-hw + float(c) * s.cellSize, hl});
+    for (int r = s.rows - 1; r > 0; --r) rim.push_back({-hw, -hl + float(r) * s.cellSize});
+    auto mesh = std::make_shared<Mesh>();
+    const float rings[] = {0.f, 0.12f, 0.4f, 1.f};
+    constexpr int kRings = 4;
+    const size_t n = rim.size();
+    for (int k = 0; k < kRings; ++k) {
+        const float t = rings[k];
+        for (const Vec2& p : rim) {
+            // Out from the field along the direction of its nearest side, and
+            // down from the rim's rise to gentle ground.
+            const Vec2 side = std::fabs(p.x) / hw > std::fabs(p.y) / hl
+                                  ? Vec2(p.x > 0.f ? 1.f : -1.f, 0.f)
+                                  : Vec2(0.f, p.y > 0.f ? 1.f : -1.f);
+            const Vec2 q = p + glm::normalize(side + glm::normalize(p) * 0.6f) * (t * g.plainWidth);
+            const float rimHeight = shape.height(p.x, p.y);
+            const float y = blend(rimHeight, s.hillHeight * 0.4f, std::sqrt(t)) +
+                            (patches(q.x, q.y, 140.f, 5u) - 0.5f) * s.hillHeight * std::sqrt(t);
+            mesh->vertices.push_back({Vec3(q.x, y, q.y), Vec3(0.f, 1.f, 0.f), Vec2(0.f)});
+            mesh->colours.push_back(
+                Vec4(groundColour(g, s, q.x, q.y, s.waterLevel + 5.f, 0.f), 1.f));
+        }
+    }
+    for (int k = 0; k + 1 < kRings; ++k)
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t a = uint32_t(size_t(k) * n + i),
+                           b = uint32_t(size_t(k) * n + (i + 1) % n);
+            const uint32_t c = b + uint32_t(n), d = a + uint32_t(n);
+            for (const std::array<uint32_t, 3>& t :
+                 {std::array<uint32_t, 3>{a, b, c}, std::array<uint32_t, 3>{a, c, d}}) {
+                const Vec3 p0 = mesh->vertices[t[0]].position, p1 = mesh->vertices[t[1]].position,
+                           p2 = mesh->vertices[t[2]].position;
+                // Faces up, whichever way round the rim was walked.
+                const bool up = glm::cross(p1 - p0, p2 - p0).y > 0.f;
+                mesh->indices.insert(mesh->indices.end(),
+                                     {t[0], up ? t[1] : t[2], up ? t[2] : t[1]});
+            }
+        }
+    // Face normals averaged onto the vertices, for the sun's light.
+    std::vector<Vec3> normals(mesh->vertices.size(), Vec3(0.f));
+    for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+        const uint32_t* i = &mesh->indices[t];
+        const Vec3 a = mesh->vertices[i[0]].position, b = mesh->vertices[i[1]].position,
+                   c = mesh->vertices[i[2]].position;
+        Vec3 f = glm::cross(b - a, c - a);
+        if (f.y < 0.f) f = -f;
+        for (int k = 0; k < 3; ++k) normals[i[k]] += f;
+    }
+    for (size_t i = 0; i < normals.size(); ++i)
+        mesh->vertices[i].normal = glm::normalize(normals[i] + Vec3(0.f, 1e-6f, 0.f));
+    mesh->computeBounds();
+    SceneObject& plain = world.create("Plain");
+    auto& look = plain.add<MeshRenderer>();
+    look.mesh = mesh;
 }
 
 void buildWater(World& world, const WorldSettings& s) {
@@ -44,7 +166,7 @@ SceneObject& buildHelipad(World& world, const WorldSettings& s, Vec3& top) {
     // Not tagged "Ground": standing on the pad is not a crash.
     SceneObject& pad = world.create("Helipad");
     pad.setPosition({0.f, s.helipadSize.y * 0.5f - 0.2f, 0.f});
-    pad.add<BoxCollider>().setSize(s.helipadSize);
+    pad.add<BoxCollider>(BoxColliderDef{.size = s.helipadSize});
     auto& look = pad.add<MeshRenderer>();
     look.mesh = Mesh::box(s.helipadSize);
     look.material.colour = s.helipadColour;
@@ -66,7 +188,7 @@ void buildForest(World& world, const WorldSettings& s, const TerrainShape& shape
         if (!shape.inside(p.x, p.y, 12.f) || nearAny(p, keepClear, s.forestClearRadius)) continue;
         if (glm::length(p - s.lakeCentre) < s.lakeRadius * 0.95f) continue;
         if (glm::length(p - s.townCentre) < s.townRadius) continue;
-        props::tree(world, forest, Vec3(p.x, shape.height(p.x, p.y), p.y), size(random));
+        props::tree(world, forest, Vec3(p.x, shape.height(p.x, p.y), p.y), size(random), s.props);
         ++planted;
     }
 }
@@ -88,7 +210,7 @@ void buildTown(World& world, const WorldSettings& s, const TerrainShape& shape,
             if (glm::length(Vec2(other->position().x, other->position().z) - p) < 9.f) taken = true;
         if (taken) continue;
         const float yaw = (cell.x + cell.y) * 0.f + (unit(random) > 0.f ? 0.f : 90.f);
-        props::house(world, town, Vec3(p.x, shape.height(p.x, p.y), p.y), yaw, built);
+        props::house(world, town, Vec3(p.x, shape.height(p.x, p.y), p.y), yaw, built, s.props);
         ++built;
     }
 }
@@ -96,10 +218,8 @@ void buildTown(World& world, const WorldSettings& s, const TerrainShape& shape,
 void buildSun(World& world, const WorldSettings& s) {
     SceneObject& sun = world.create("Sun");
     sun.setEulerAngles(s.sunEuler);
-    auto& light = sun.add<Light>();
-    light.colour = s.sunColour;
-    light.intensity = s.sunIntensity;
-    light.ambient = s.ambient;
+    sun.add<Light>(
+        LightDef{.colour = s.sunColour, .intensity = s.sunIntensity, .ambient = s.ambient});
     auto& sky = sun.add<Sky>();
     sky.top = s.skyTop;
     sky.horizon = s.skyHorizon;
@@ -115,7 +235,9 @@ Landscape buildLandscape(World& world, const WorldSettings& settings,
     Landscape land;
     land.shape = std::make_shared<TerrainShape>(settings);
     for (const Vec2& p : keepClear) land.shape->addFlatPad(p, 14.f);
-    land.terrain = &buildTerrain(world, settings, *land.shape);
+    const GroundLook ground = loadGroundLook(world.assetPath("world/ground.json"));
+    land.terrain = &buildTerrain(world, settings, ground, *land.shape);
+    buildPlain(world, settings, ground, *land.shape);
     buildWater(world, settings);
     land.helipad = &buildHelipad(world, settings, land.helipadTop);
     std::vector<Vec2> clear = keepClear;

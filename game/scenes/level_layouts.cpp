@@ -1,91 +1,66 @@
 #include "game/scenes/level_layouts.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <array>
 
+#include "engine/core/data_file.h"
 #include "engine/core/log.h"
 
 namespace ember {
 namespace {
 
-using nlohmann::json;
+constexpr std::array<std::string_view, 3> hurdleKinds{"powerline", "tower", "crane"};
 
-Vec2 readVec2(const json& j, Vec2 fallback) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return fallback;
-    return {j[0].get<float>(), j[1].get<float>()};
-}
-
-Vec3 readVec3(const json& j, Vec3 fallback) {
-    if (!j.is_array() || j.size() != 3) return fallback;
-    for (auto& v : j)
-        if (!v.is_number()) return fallback;
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
-
-HurdleLayout readHurdle(const json& j) {
+HurdleLayout readHurdle(const DataNode& j) {
     HurdleLayout h;
-    const std::string kind = j.value("kind", "tower");
-    if (kind == "powerline") {
-        h.kind = HurdleLayout::Kind::powerline;
-    } else if (kind == "crane") {
-        h.kind = HurdleLayout::Kind::crane;
-    } else {
-        if (kind != "tower") logWarning("levels: unknown hurdle kind '", kind, "', using a tower");
-        h.kind = HurdleLayout::Kind::tower;
-    }
-    h.from = readVec2(j.value("from", json()), h.from);
-    h.to = readVec2(j.value("to", json()), h.to);
-    h.at = readVec2(j.value("at", json()), h.at);
-    h.height = std::max(2.f, j.value("height", h.height));
-    h.yaw = j.value("yaw", h.yaw);
+    const std::string kind = j.choice("kind", "tower", hurdleKinds);
+    h.kind = kind == "powerline" ? HurdleLayout::Kind::powerline
+             : kind == "crane"   ? HurdleLayout::Kind::crane
+                                 : HurdleLayout::Kind::tower;
+    h.from = j.vec2("from", h.from);
+    h.to = j.vec2("to", h.to);
+    h.at = j.vec2("at", h.at);
+    h.height = j.number("height", h.height, 2.f, DataNode::anyValue);
+    h.yaw = j.number("yaw", h.yaw);
     return h;
 }
 
-LevelLayout readLevel(const json& j, size_t index) {
+LevelLayout readLevel(const DataNode& j, size_t index) {
     LevelLayout l;
-    l.name = j.value("name", "Level " + std::to_string(index + 1));
-    l.timeMinutes = j.value("timeMinutes", 5.f);
-    if (!(l.timeMinutes > 0.f)) {
-        logWarning("levels: level ", index + 1, " has no usable time limit; five minutes");
-        l.timeMinutes = 5.f;
-    }
-    l.target = readVec2(j.value("target", json()), l.target);
-    if (j.contains("fire") && j["fire"].is_object())
-        l.fireKind = j["fire"].value("kind", l.fireKind);
-    if (j.contains("introCamera") && j["introCamera"].is_object()) {
-        l.introPosition = readVec3(j["introCamera"].value("position", json()), l.introPosition);
-        l.introEuler = readVec3(j["introCamera"].value("euler", json()), l.introEuler);
-    }
-    if (j.contains("hurdles") && j["hurdles"].is_array())
-        for (auto& h : j["hurdles"])
-            if (h.is_object()) l.hurdles.push_back(readHurdle(h));
+    l.name = j.text("name", "Level " + std::to_string(index + 1));
+    // A level needs some time on the clock; a day is more than any level wants.
+    l.timeMinutes = j.number("timeMinutes", l.timeMinutes, 0.05f, 1440.f);
+    l.target = j.vec2("target", l.target);
+    l.fireKind = j.object("fire").text("kind", l.fireKind);
+    const DataNode intro = j.object("introCamera");
+    l.introPosition = intro.vec3("position", l.introPosition);
+    l.introEuler = intro.vec3("euler", l.introEuler);
+    for (const DataNode& h : j.list("hurdles")) l.hurdles.push_back(readHurdle(h));
     return l;
+}
+
+LevelLayout plainLevel(size_t index) {
+    LevelLayout plain;
+    plain.name = "Level " + std::to_string(index + 1);
+    plain.target = {0.f, 60.f + 10.f * float(index)};
+    return plain;
 }
 
 }  // namespace
 
 std::vector<LevelLayout> loadLevelLayouts(const std::string& path, size_t count) {
+    const DataNode root = DataFile::load(path).root();
     std::vector<LevelLayout> levels;
-    std::ifstream in(path);
-    if (!in) {
-        logError("levels: cannot open '", path, "'; using plain level set-ups");
-    } else {
-        try {
-            const json doc = json::parse(in);
-            const json& list = doc.at("levels");
-            for (size_t i = 0; i < list.size() && levels.size() < count; ++i)
-                levels.push_back(readLevel(list[i].is_object() ? list[i] : json::object(), i));
-        } catch (const std::exception& e) {
-            logError("levels: '", path, "' cannot be read (", e.what(),
-                     "); using plain level set-ups");
-            levels.clear();
-        }
-    }
-    while (levels.size() < count) {
-        LevelLayout plain;
-        plain.name = "Level " + std::to_string(levels.size() + 1);
-        plain.target = {0.f, 60.f + 10.f * float(levels.size())};
-        levels.push_back(plain);
+    const std::vector<DataNode> list = root.list("levels");
+    for (size_t i = 0; i < list.size(); ++i) levels.push_back(readLevel(list[i], i));
+    // A mission is a fixed number of levels: say so rather than cut or
+    // pad quietly.
+    if (levels.size() != count) {
+        root.error("levels",
+                   concat("holds ", levels.size(), " level set-ups; a mission has ", count,
+                          levels.size() < count ? ", the missing ones are plain set-ups"
+                                                : ", the ones after that are not played"));
+        levels.resize(std::min(levels.size(), count));
+        while (levels.size() < count) levels.push_back(plainLevel(levels.size()));
     }
     return levels;
 }

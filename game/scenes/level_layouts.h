@@ -27,8 +27,9 @@ struct LevelLayout {
     std::vector<HurdleLayout> hurdles;
 };
 
-// Reads the level file. Entries it cannot read are logged and replaced by
-// a plain default, so the scene always gets `count` set-ups.
+// Reads the level file. Fields it cannot read are logged and keep their
+// defaults; a file with other than `count` levels is logged as an error and
+// the scene still gets `count` set-ups (plain ones fill a gap).
 std::vector<LevelLayout> loadLevelLayouts(const std::string& path, size_t count = 10);
 
 }  // namespace ember

@@ -26,11 +26,14 @@
 #include "game/gameplay/vehicle_settings.h"
 #include "game/gameplay/water_particle_collision.h"
 #include "game/scenes/bind.h"
+#include "game/scenes/effect_presets.h"
 #include "game/scenes/fire_effects.h"
 #include "game/scenes/helicopter_model.h"
 #include "game/scenes/hud_builder.h"
+#include "game/scenes/hud_layout.h"
 #include "game/scenes/landscape.h"
 #include "game/scenes/level_layouts.h"
+#include "game/scenes/long_lived_services.h"
 #include "game/scenes/props.h"
 #include "game/services/ads_manager.h"
 #include "game/sound/game_sounds.h"
@@ -55,7 +58,8 @@ float groundHeight(const void* shape, float x, float z) {
 // One level's set-up: its intro camera pose, its burning site with the three
 // fires, and its hurdles, all under one object the level run activates.
 LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int number,
-                              const TerrainShape& ground) {
+                              const TerrainShape& ground, const EffectPresets& effects,
+                              const props::Looks& looks) {
     SceneObject& root = world.create("Level_" + std::to_string(number));
     auto& meta = root.add<LevelMetaGamePlay>();
     meta.levelTime = layout.timeMinutes;
@@ -68,41 +72,40 @@ LevelMetaGamePlay& buildLevel(World& world, const LevelLayout& layout, int numbe
 
     const Vec3 foot(layout.target.x, ground.height(layout.target.x, layout.target.y),
                     layout.target.y);
-    SceneObject& site = props::burningSite(world, root, foot, layout.fireKind);
+    SceneObject& site = props::burningSite(world, root, foot, layout.fireKind, looks);
     site.add<WaterParticleCollision>();
     meta.target = Ref<SceneObject>(&site);
-    const FireEmitters fire = buildFireEmitters(world, site, site.get<BoxCollider>()->size());
+    const FireEmitters fire =
+        buildFireEmitters(world, site, site.get<BoxCollider>()->size(), effects);
     meta.particles = {Ref<ParticleEmitter>(fire.full), Ref<ParticleEmitter>(fire.reduced),
                       Ref<ParticleEmitter>(fire.last)};
 
     for (const HurdleLayout& h : layout.hurdles)
-        props::hurdle(world, root, h, groundHeight, &ground);
+        props::hurdle(world, root, h, groundHeight, &ground, looks);
     root.setActive(false);
     return meta;
 }
 
 // A complete player helicopter in one skin, parked on the helipad.
-SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& flight, Vec3 padTop,
-                         int index) {
+SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& flight,
+                         const EffectPresets& effects, Vec3 padTop, int index, bool flown) {
     SceneObject& heli = world.create("Helicopter_" + std::to_string(index + 1));
     heli.setTag("Heli");
     heli.setPosition(padTop + Vec3(0.f, flight.bodySize.y * 0.62f + 0.15f, 0.f));
-    auto& body = heli.add<RigidBody>();
-    body.setMass(flight.mass);
-    body.setLinearDrag(flight.linearDrag);
-    body.setAngularDrag(flight.angularDrag);
-    auto& hull = heli.add<BoxCollider>();
-    hull.setSize({flight.bodySize.x * 0.9f, flight.bodySize.y * 1.2f, flight.bodySize.z});
-    hull.setCenter({0.f, -flight.bodySize.y * 0.05f, 0.f});
+    auto& body = heli.add<RigidBody>(RigidBodyDef{
+        .mass = flight.mass, .linearDrag = flight.linearDrag, .angularDrag = flight.angularDrag});
+    const Vec3 size = flight.bodySize;
+    heli.add<BoxCollider>(BoxColliderDef{.size = {size.x * 0.9f, size.y * 1.2f, size.z},
+                                         .center = {0.f, -size.y * 0.05f, 0.f}});
 
     HelicopterModel model = buildHelicopterModel(world, heli, look, flight);
 
-    auto& engine = heli.add<AudioSource>();
-    engine.clip = GameSounds::helicopterEngine();
-    engine.loop = true;
-    engine.playOnAwake = true;
-    engine.setVolume(0.55f);
-    engine.setPitch(0.f);
+    // Pitch 0 holds the engine still until the rotors turn.
+    auto& engine = heli.add<AudioSource>(AudioSourceDef{.clip = GameSounds::helicopterEngine(),
+                                                        .loop = true,
+                                                        .playOnAwake = true,
+                                                        .volume = 0.55f,
+                                                        .pitch = 0.f});
 
     auto& mainRotor = model.mainRotor->add<HeliRotorController>();
     mainRotor.RotateAxis = HeliRotorController::Axis::Y;
@@ -117,31 +120,33 @@ SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& 
     flightModel.gyroY = 0.05f;
 
     auto& hose = heli.add<HoseController>();
-    for (ParticleEmitter* e : buildHoseEmitters(world, *model.nozzle, flight))
+    for (ParticleEmitter* e : buildHoseEmitters(world, *model.nozzle, effects))
         hose.emiiters.push_back(Ref(e));
 
-    auto& crash = heli.add<HeliController>();
-    crash.hose = Ref<HoseController>(&hose);
-    crash.arrow = Ref<SceneObject>(model.arrow);
-    crash.fireParticle = Ref<SceneObject>(model.fireEffect);
-    crash.destroyerParticle = Ref<SceneObject>(model.destroyEffect);
-    crash.blast = GameSounds::crashBlast();
+    // The scene holds one HeliController, on the helicopter that flies.
+    if (flown) {
+        auto& crash = heli.add<HeliController>();
+        crash.hose = Ref<HoseController>(&hose);
+        crash.arrow = Ref<SceneObject>(model.arrow);
+        const CrashEffects wreck = buildCrashEffects(world, heli, effects);
+        crash.fireParticle = Ref<SceneObject>(wreck.fire);
+        crash.destroyerParticle = Ref<SceneObject>(wreck.debris);
+        crash.blast = GameSounds::crashBlast();
+    }
     return heli;
 }
 
 Cameras buildCameras(World& world) {
     Cameras c;
     c.intro = &world.create("FirstCam");
-    auto& intro = c.intro->add<Camera>();
-    intro.fieldOfView = 55.f;
+    auto& intro = c.intro->add<Camera>(CameraDef{.fieldOfView = 55.f});
     c.intro->add<AudioListener>();
 
     c.rig = &world.create("CameraRig");
     c.chase = &world.create("ChaseCamera", c.rig);
     c.chase->setLocalPosition({0.f, 5.5f, -15.f});
     c.chase->setLocalEulerAngles({14.f, 0.f, 0.f});
-    auto& chase = c.chase->add<Camera>();
-    chase.fieldOfView = 60.f;
+    auto& chase = c.chase->add<Camera>(CameraDef{.fieldOfView = 60.f});
     c.chase->add<AudioListener>();
     c.chase->setActive(false);  // the intro camera opens the level
 
@@ -181,9 +186,7 @@ UIController& buildHudController(const HudParts& hud) {
     ui.levelCompleteUI = Ref(hud.completePanel.root);
     ui.gameOverUI = Ref(hud.gameOverPanel.root);
     ui.canvas = Ref(hud.canvas);
-    auto& spray = hud.canvas->add<AudioSource>();
-    spray.clip = GameSounds::waterSpray();
-    spray.loop = true;
+    hud.canvas->add<AudioSource>(AudioSourceDef{.clip = GameSounds::waterSpray(), .loop = true});
     onHold(*hud.fire, ui, &UIController::FirePessed, &UIController::FireReleased);
     onClick(*hud.pause, ui, &UIController::ShowPauseUI);
     hud.canvas->add<PauseOnFocusLoss>().pauseButton = Ref<Button>(hud.pause);
@@ -215,9 +218,9 @@ void buildPanels(const HudParts& hud) {
     onClick<BaseUI>(*hud.completePanel.home, done, &BaseUI::Home);
 }
 
-void buildControlChoice(World& world, const HudParts& hud, FollowTargetCamera& cam) {
-    SceneObject& host = world.create("VehicleSettings");
-    auto& settings = host.add<VehicleSettings>();
+// The chooser closes itself after a choice: the behaviour sits on the panel.
+void buildControlChoice(const HudParts& hud, FollowTargetCamera& cam) {
+    auto& settings = hud.controlPanel->add<VehicleSettings>();
     settings.vehicleCamera = Ref(&cam);
     settings.Switchcontrol = Ref(hud.controlPanel);
     onClick(*hud.controlLayout, settings, &VehicleSettings::Switch_Control);
@@ -230,14 +233,6 @@ void buildControlChoice(World& world, const HudParts& hud, FollowTargetCamera& c
     hud.useButtons->addClickListener(choose("buttons"));
     hud.useJoystick->addClickListener(choose("joystick"));
     hud.useTilt->addClickListener(choose("tilt"));
-}
-
-// A direct start of the play scene still gets its long-lived services.
-void ensureServices(World& world) {
-    // Both keep the first instance alive across loads; a later copy removes itself.
-    world.create("AdsManager").add<AdsManager>();
-    SceneObject& sound = world.create("SoundController");
-    sound.add<SoundController>();
 }
 
 void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot pilot) {
@@ -260,27 +255,33 @@ void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot p
 }  // namespace
 
 void buildPlayScene(World& world) {
-    const WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
+    WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
+    settings.props = props::loadLooks(world.assetPath("world/props.json"));
     const std::vector<LevelLayout> layouts =
         loadLevelLayouts(world.assetPath("levels/levels.json"));
     const SkinCatalogue skins = loadSkins(world.assetPath("skins/skins.json"));
+    const EffectPresets effects = loadEffectPresets(world.assetPath("effects/effects.json"));
 
     std::vector<Vec2> sites;
     for (const LevelLayout& l : layouts) sites.push_back(l.target);
     const Landscape land = buildLandscape(world, settings, sites);
 
-    ensureServices(world);
+    // A direct start of the play scene still gets its long-lived services.
+    buildLongLivedServices(world);
 
     // The level run comes first so that it picks the skin before the camera
     // and the layout chooser look for the helicopter.
     SceneObject& run = world.create("SceneController");
     auto& level = run.add<SceneController>();
     for (size_t i = 0; i < layouts.size(); ++i)
-        level.levelMetas.push_back(Ref(&buildLevel(world, layouts[i], int(i) + 1, *land.shape)));
+        level.levelMetas.push_back(
+            Ref(&buildLevel(world, layouts[i], int(i) + 1, *land.shape, effects, settings.props)));
+    // The first skin flies when none is chosen.
+    const int flown = std::max(SceneController::chosenSkin(world.prefs()), 1) - 1;
     for (int i = 0; i < 3; ++i) {
-        SceneObject& heli =
-            buildPlayer(world, skins.skins[size_t(i)], skins.flight, land.helipadTop, i);
-        if (i > 0) heli.setActive(false);  // the first skin flies when none is chosen
+        SceneObject& heli = buildPlayer(world, skins.skins[size_t(i)], skins.flight, effects,
+                                        land.helipadTop, i, i == flown);
+        heli.setActive(i == flown);
         level.player[size_t(i)] = Ref(&heli);
     }
 
@@ -289,7 +290,7 @@ void buildPlayScene(World& world) {
     level.cameraSwitcher = Ref(cams.switcher);
     auto& follow = cams.rig->add<FollowTargetCamera>();
 
-    const HudParts hud = buildHud(world);
+    const HudParts hud = buildHud(world, HudLayout::load(world.assetPath("hud/hud.json")));
     follow.forward = Ref(&hud.forward->object());
     follow.backward = Ref(&hud.backward->object());
     follow.leftBtn = Ref(&hud.left->object());
@@ -298,7 +299,7 @@ void buildPlayScene(World& world) {
     wireFlightButtons(hud, follow);
     level.uiController = Ref(&buildHudController(hud));
     buildPanels(hud);
-    buildControlChoice(world, hud, follow);
+    buildControlChoice(hud, follow);
     buildAutopilot(world, hud, world.statics<PlaySceneOptions>().pilot);
 }
 

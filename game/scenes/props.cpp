@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/data_file.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
@@ -87,17 +89,52 @@ SceneObject& hurdleVolume(World& world, SceneObject& parent, Vec3 centre, Vec3 s
     v.setTag("HurdleHeli");
     v.setPosition(centre);
     v.setEulerAngles({0.f, yaw, 0.f});
-    auto& box = v.add<BoxCollider>();
-    box.setSize(size);
-    box.setTrigger(true);
+    v.add<BoxCollider>(BoxColliderDef{.size = size, .trigger = true});
     return v;
 }
 
-const Vec4 kWarningRed{0.85f, 0.16f, 0.12f, 1.f};
-const Vec4 kSteel{0.55f, 0.57f, 0.6f, 1.f};
-const Vec4 kCraneYellow{0.95f, 0.72f, 0.1f, 1.f};
-
 }  // namespace
+
+Looks loadLooks(const std::string& path) {
+    Looks looks;
+    const DataNode root = DataFile::load(path).root();
+    const DataNode sites = root.object("burningSites");
+    for (const std::string& kind : sites.keys()) {
+        const DataNode site = sites.object(kind);
+        SiteLook look;
+        look.size = site.vec3("size", look.size, 1.f, 200.f);
+        look.walls = site.vec4("walls", look.walls, 0.f, 1.f);
+        look.roof = site.vec4("roof", look.roof, 0.f, 1.f);
+        looks.sites[kind] = look;
+    }
+    const DataNode trees = root.object("trees");
+    looks.trunk = trees.vec4("trunk", looks.trunk, 0.f, 1.f);
+    looks.crown = trees.vec4("crown", looks.crown, 0.f, 1.f);
+    const DataNode houses = root.object("houses");
+    auto colours = [](const DataNode& from, const char* key, std::vector<Vec4> def) {
+        const std::vector<float> flat = from.numbers(key, {}, 0.f, 1.f);
+        if (flat.empty()) return def;
+        if (flat.size() % 4 != 0) {
+            from.warn(key, "is not a list of RGBA colours (four numbers each); kept the default");
+            return def;
+        }
+        std::vector<Vec4> out;
+        for (size_t i = 0; i < flat.size(); i += 4)
+            out.emplace_back(flat[i], flat[i + 1], flat[i + 2], flat[i + 3]);
+        return out;
+    };
+    looks.houseWalls = colours(houses, "walls", looks.houseWalls);
+    looks.houseRoofs = colours(houses, "roofs", looks.houseRoofs);
+    const DataNode hurdles = root.object("hurdles");
+    looks.pole = hurdles.vec4("pole", looks.pole, 0.f, 1.f);
+    looks.cable = hurdles.vec4("cable", looks.cable, 0.f, 1.f);
+    looks.steel = hurdles.vec4("steel", looks.steel, 0.f, 1.f);
+    looks.warning = hurdles.vec4("warning", looks.warning, 0.f, 1.f);
+    looks.beaconGlow = hurdles.vec3("beaconGlow", looks.beaconGlow, 0.f, DataNode::anyValue);
+    looks.crane = hurdles.vec4("crane", looks.crane, 0.f, 1.f);
+    looks.counterweight = hurdles.vec4("counterweight", looks.counterweight, 0.f, 1.f);
+    return looks;
+}
 
 std::shared_ptr<const Texture> grassTexture() {
     static const auto t = makeTexture(64, [](int x, int y, int) {
@@ -122,63 +159,58 @@ std::shared_ptr<const Texture> helipadTexture() {
     return t;
 }
 
-void tree(World& world, SceneObject& parent, Vec3 foot, float scale) {
+void tree(World& world, SceneObject& parent, Vec3 foot, float scale, const Looks& looks) {
     SceneObject& t = world.create("Tree", &parent);
     t.setTag("Ground");  // flying into the forest is a crash
     t.setPosition(foot);
     t.setLocalScale(Vec3(scale));
-    t.add<CylinderCollider>().setShape(1.2f, 7.5f);
-    t.get<CylinderCollider>()->setCenter({0.f, 3.75f, 0.f});
+    t.add<CylinderCollider>(
+        CylinderColliderDef{.radius = 1.2f, .height = 7.5f, .center = {0.f, 3.75f, 0.f}});
     SceneObject& trunk = world.create("Trunk", &t);
     trunk.setLocalPosition({0.f, 1.5f, 0.f});
-    look(trunk, meshes().trunk, {0.42f, 0.3f, 0.18f, 1.f});
+    look(trunk, meshes().trunk, looks.trunk);
     SceneObject& crown = world.create("Crown", &t);
     crown.setLocalPosition({0.f, 5.f, 0.f});
     const float shade = 0.8f + 0.2f * hash(int(foot.x * 10.f), int(foot.z * 10.f));
-    look(crown, meshes().crown, {0.16f * shade, 0.42f * shade, 0.18f * shade, 1.f});
+    look(crown, meshes().crown, Vec4(Vec3(looks.crown) * shade, looks.crown.w));
 }
 
-void house(World& world, SceneObject& parent, Vec3 foot, float yawDegrees, int variant) {
-    static const Vec4 walls[] = {{0.9f, 0.86f, 0.76f, 1.f},
-                                 {0.8f, 0.62f, 0.5f, 1.f},
-                                 {0.75f, 0.78f, 0.8f, 1.f},
-                                 {0.92f, 0.8f, 0.55f, 1.f}};
-    static const Vec4 roofs[] = {
-        {0.6f, 0.2f, 0.15f, 1.f}, {0.3f, 0.3f, 0.34f, 1.f}, {0.45f, 0.28f, 0.2f, 1.f}};
+void house(World& world, SceneObject& parent, Vec3 foot, float yawDegrees, int variant,
+           const Looks& looks) {
+    const std::vector<Vec4>& walls = looks.houseWalls;
+    const std::vector<Vec4>& roofs = looks.houseRoofs;
     const Vec3 size(6.f + float(variant % 3), 4.f + float(variant % 2) * 2.f, 7.f);
     SceneObject& h = world.create("House", &parent);
     h.setTag("Ground");
     h.setPosition(foot);
     h.setEulerAngles({0.f, yawDegrees, 0.f});
-    auto& collider = h.add<BoxCollider>();
-    collider.setSize(size + Vec3(0.f, 2.f, 0.f));
-    collider.setCenter({0.f, (size.y + 2.f) * 0.5f, 0.f});
+    h.add<BoxCollider>(BoxColliderDef{.size = size + Vec3(0.f, 2.f, 0.f),
+                                      .center = {0.f, (size.y + 2.f) * 0.5f, 0.f}});
     SceneObject& body = world.create("Walls", &h);
     body.setLocalPosition({0.f, size.y * 0.5f, 0.f});
     body.setLocalScale(size);
-    look(body, meshes().unitBox, walls[variant % 4]);
+    look(body, meshes().unitBox, walls[size_t(variant) % walls.size()]);
     SceneObject& roof = world.create("Roof", &h);
     roof.setLocalPosition({0.f, size.y, 0.f});
     roof.setLocalEulerAngles({0.f, 45.f, 0.f});
     roof.setLocalScale({size.x * 0.95f, 2.5f, size.z * 0.95f});
-    look(roof, meshes().roof, roofs[variant % 3]);
+    look(roof, meshes().roof, roofs[size_t(variant) % roofs.size()]);
 }
 
-SceneObject& burningSite(World& world, SceneObject& parent, Vec3 foot, const std::string& kind) {
-    Vec3 size(8.f, 5.f, 9.f);
-    Vec4 colour(0.55f, 0.45f, 0.38f, 1.f);
-    if (kind == "barn") {
-        size = {10.f, 6.f, 14.f};
-        colour = {0.62f, 0.2f, 0.14f, 1.f};
-    } else if (kind == "warehouse") {
-        size = {16.f, 7.f, 12.f};
-        colour = {0.5f, 0.52f, 0.55f, 1.f};
-    }
+SceneObject& burningSite(World& world, SceneObject& parent, Vec3 foot, const std::string& kind,
+                         const Looks& looks) {
+    SiteLook chosen;
+    if (auto it = looks.sites.find(kind); it != looks.sites.end())
+        chosen = it->second;
+    else
+        logError("props: no burning building of kind '", kind, "'; a plain one burns instead");
+    const Vec3 size = chosen.size;
+    const Vec4 colour = chosen.walls;
     SceneObject& site = world.create("BurningSite", &parent);
     site.setPosition(foot);
-    auto& collider = site.add<BoxCollider>();
-    collider.setSize(size + Vec3(2.f, 3.f, 2.f));  // the flames above the roof take water too
-    collider.setCenter({0.f, (size.y + 3.f) * 0.5f, 0.f});
+    // The flames above the roof take water too.
+    site.add<BoxCollider>(BoxColliderDef{.size = size + Vec3(2.f, 3.f, 2.f),
+                                         .center = {0.f, (size.y + 3.f) * 0.5f, 0.f}});
     SceneObject& walls = world.create("Walls", &site);
     walls.setLocalPosition({0.f, size.y * 0.5f, 0.f});
     walls.setLocalScale(size);
@@ -187,12 +219,12 @@ SceneObject& burningSite(World& world, SceneObject& parent, Vec3 foot, const std
     roof.setLocalPosition({0.f, size.y, 0.f});
     roof.setLocalEulerAngles({0.f, 45.f, 0.f});
     roof.setLocalScale({size.x, 2.5f, size.z});
-    look(roof, meshes().roof, {0.18f, 0.14f, 0.12f, 1.f});  // charred
+    look(roof, meshes().roof, chosen.roof);  // charred
     return site;
 }
 
 void hurdle(World& world, SceneObject& parent, const HurdleLayout& h,
-            float (*groundAt)(const void*, float, float), const void* ground) {
+            float (*groundAt)(const void*, float, float), const void* ground, const Looks& looks) {
     auto at = [&](Vec2 p, float above) {
         return Vec3(p.x, groundAt(ground, p.x, p.y) + above, p.y);
     };
@@ -201,11 +233,11 @@ void hurdle(World& world, SceneObject& parent, const HurdleLayout& h,
         case HurdleLayout::Kind::powerline: {
             const Vec3 a = at(h.from, 0.f), b = at(h.to, 0.f);
             const Vec3 topA = a + Vec3(0.f, h.height, 0.f), topB = b + Vec3(0.f, h.height, 0.f);
-            strut(world, root, meshes().pole, a, topA, {0.4f, 0.32f, 0.25f, 1.f});
-            strut(world, root, meshes().pole, b, topB, {0.4f, 0.32f, 0.25f, 1.f});
+            strut(world, root, meshes().pole, a, topA, looks.pole);
+            strut(world, root, meshes().pole, b, topB, looks.pole);
             for (float drop : {0.f, -1.2f, -2.4f})
                 strut(world, root, meshes().cable, topA + Vec3(0.f, drop, 0.f),
-                      topB + Vec3(0.f, drop, 0.f), {0.12f, 0.12f, 0.12f, 1.f});
+                      topB + Vec3(0.f, drop, 0.f), looks.cable);
             const Vec3 mid = (topA + topB) * 0.5f - Vec3(0.f, 1.2f, 0.f);
             const Vec3 d = topB - topA;
             const float yaw = glm::degrees(std::atan2(d.x, d.z));
@@ -218,15 +250,15 @@ void hurdle(World& world, SceneObject& parent, const HurdleLayout& h,
             for (int i = 0; i < 4; ++i) {
                 const Vec3 corner = foot + Vec3((i & 1) ? w : -w, 0.f, (i & 2) ? w : -w);
                 strut(world, root, meshes().pole, corner,
-                      foot + Vec3(0.f, h.height, 0.f) + (corner - foot) * 0.25f, kSteel);
+                      foot + Vec3(0.f, h.height, 0.f) + (corner - foot) * 0.25f, looks.steel);
             }
             for (float y = h.height * 0.25f; y < h.height; y += h.height * 0.25f)
                 block(world, root, "Band", foot + Vec3(0.f, y, 0.f), {w * 1.4f, 0.4f, w * 1.4f},
-                      y > h.height * 0.7f ? kWarningRed : kSteel);
+                      y > h.height * 0.7f ? looks.warning : looks.steel);
             block(world, root, "Beacon", foot + Vec3(0.f, h.height + 0.5f, 0.f), Vec3(0.8f),
-                  kWarningRed)
+                  looks.warning)
                 .get<MeshRenderer>()
-                ->material.emissive = {0.8f, 0.1f, 0.05f};
+                ->material.emissive = looks.beaconGlow;
             hurdleVolume(world, root, foot + Vec3(0.f, h.height * 0.5f, 0.f),
                          {w * 2.f + 1.f, h.height + 1.f, w * 2.f + 1.f}, 0.f);
             break;
@@ -236,15 +268,15 @@ void hurdle(World& world, SceneObject& parent, const HurdleLayout& h,
             const float yaw = glm::radians(h.yaw);
             const Vec3 jib(std::sin(yaw), 0.f, std::cos(yaw));
             block(world, root, "Mast", foot + Vec3(0.f, h.height * 0.5f, 0.f),
-                  {1.5f, h.height, 1.5f}, kCraneYellow);
+                  {1.5f, h.height, 1.5f}, looks.crane);
             const Vec3 top = foot + Vec3(0.f, h.height, 0.f);
             SceneObject& arm =
-                block(world, root, "Jib", top + jib * 9.f, {1.f, 1.f, 26.f}, kCraneYellow);
+                block(world, root, "Jib", top + jib * 9.f, {1.f, 1.f, 26.f}, looks.crane);
             arm.setEulerAngles({0.f, h.yaw, 0.f});
             block(world, root, "Counterweight", top - jib * 5.f + Vec3(0.f, -0.8f, 0.f), Vec3(2.5f),
-                  {0.3f, 0.3f, 0.32f, 1.f});
+                  looks.counterweight);
             strut(world, root, meshes().cable, top + jib * 16.f,
-                  top + jib * 16.f - Vec3(0.f, h.height * 0.6f, 0.f), {0.1f, 0.1f, 0.1f, 1.f});
+                  top + jib * 16.f - Vec3(0.f, h.height * 0.6f, 0.f), looks.cable);
             hurdleVolume(world, root, foot + Vec3(0.f, h.height * 0.5f, 0.f),
                          {2.5f, h.height + 1.f, 2.5f}, 0.f);
             hurdleVolume(world, root, top + jib * 9.f, {2.f, 2.5f, 27.f}, h.yaw);

@@ -3,9 +3,8 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/widget.h"
-#include "game/core/sound_controller.h"
+#include "game/scenes/long_lived_services.h"
 #include "game/scenes/ui_kit.h"
-#include "game/services/ads_manager.h"
 
 namespace ember {
 namespace {
@@ -20,11 +19,9 @@ class TitleScreen : public BehaviourOf<TitleScreen> {
 }  // namespace
 
 void buildTitleScene(World& world) {
-    world.create("AdsManager").add<AdsManager>();
-    world.create("SoundController").add<SoundController>();
+    buildLongLivedServices(world);
     SceneObject& cam = world.create("MenuCamera");
-    cam.add<Camera>().clearColour = Vec4(0.05f, 0.07f, 0.12f, 1.f);
-    cam.get<Camera>()->clearToSky = false;
+    cam.add<Camera>(CameraDef{.clearColour = {0.05f, 0.07f, 0.12f, 1.f}, .clearToSky = false});
 
     SceneObject& canvas = ui_kit::canvas(world, "Menu", 0);
     auto& screen = canvas.add<TitleScreen>();

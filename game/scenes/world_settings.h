@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "game/scenes/props.h"
 
 namespace ember {
 
@@ -31,6 +32,7 @@ struct WorldSettings {
     Vec3 sunColour{1.f, 0.96f, 0.88f};
     float sunIntensity = 1.f;
     Vec3 ambient{0.38f, 0.40f, 0.46f};
+    props::Looks props;  // from its own file, world/props.json
 };
 
 // Missing or broken entries keep their defaults (with a log line).

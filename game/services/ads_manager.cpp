@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/pref_keys.h"
@@ -109,7 +110,39 @@ void AdsManager::startAnalytics() {
 
 // Adverts run in real time: they go on while the game is paused.
 void AdsManager::onUpdate() {
-    if (isInstance() && adverts_) adverts_->update(time().unscaledFrameTime());
+    if (!isInstance() || !adverts_) return;
+    adverts_->update(time().unscaledFrameTime());
+    if (adverts_->coversScreen())
+        holdGameUnderAdvert();
+    else if (holding_)
+        releaseGame();
+}
+
+// A player behind an advert cannot play: the game stands still under it as
+// it does when the app loses focus (time scale 0, sounds paused), also when
+// a scene loads beneath it, and goes on as it was once the advert closes.
+void AdsManager::holdGameUnderAdvert() {
+    if (!holding_) {
+        holding_ = true;
+        resumeTimeScale_ = time().timeScale();
+    } else if (time().timeScale() > 0.f) {
+        // Resumed beneath the advert (a scene change): that is how it goes on.
+        resumeTimeScale_ = time().timeScale();
+    }
+    time().setTimeScale(0.f);
+    for (AudioSource* s : world().findAll<AudioSource>()) {
+        if (!s->isPlaying()) continue;  // silent, or paused by the game itself
+        s->pause();
+        heldSounds_.emplace_back(s);
+    }
+}
+
+void AdsManager::releaseGame() {
+    holding_ = false;
+    time().setTimeScale(resumeTimeScale_);
+    for (Ref<AudioSource>& s : heldSounds_)
+        if (s) s->unPause();
+    heldSounds_.clear();
 }
 
 Routine AdsManager::loadInterstitialAfter(double seconds) {

@@ -18,6 +18,8 @@
 
 namespace ember {
 
+class AudioSource;
+
 using OnRewardedVideoCallBack = std::function<void(const RewardRecord&)>;
 
 class AdsManager : public BehaviourOf<AdsManager>, private AdvertEvents {
@@ -89,12 +91,19 @@ class AdsManager : public BehaviourOf<AdsManager>, private AdvertEvents {
     void pruneHandlers();
     Routine loadInterstitialAfter(double seconds);
     Routine dropLoaderAfter(double seconds);
+    void holdGameUnderAdvert();
+    void releaseGame();
 
     Ref<SceneObject> LoaderObj;
     std::vector<Handler> onRewardedVideoCallBack;
     std::shared_ptr<AdvertProvider> adverts_;
     std::shared_ptr<AnalyticsSink> analytics_;
     bool subscribed_ = false;
+    // While an advert covers the screen: the time scale to go back to, and
+    // the sounds this service paused.
+    bool holding_ = false;
+    float resumeTimeScale_ = 1.f;
+    std::vector<Ref<AudioSource>> heldSounds_;
 };
 
 }  // namespace ember

@@ -1,61 +1,27 @@
 #include "game/services/ads_settings.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
-#include "engine/core/log.h"
+#include "engine/core/data_file.h"
 #include "engine/core/world.h"
 
 namespace ember {
-namespace {
-
-template <class T>
-void readField(const nlohmann::json& from, const char* name, T& into) {
-    auto it = from.find(name);
-    if (it == from.end()) return;
-    try {
-        into = it->get<T>();
-    } catch (const nlohmann::json::exception&) {
-        logWarning("ads settings: '", name, "' has the wrong type; keeping the default");
-    }
-}
-
-float fillRate(float v) {
-    return clamp(v, 0.f, 1.f);
-}
-
-}  // namespace
 
 AdsSettings loadAdsSettings(const World& world, const std::string& relativePath) {
     AdsSettings settings;
-    const std::string path = world.assetPath(relativePath);
-    std::ifstream file(path);
-    if (!file) return settings;
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(file);
-    } catch (const nlohmann::json::exception&) {
-        // The file holds the app key: say where, never what.
-        logWarning("ads settings '", path, "' is not valid JSON; using the defaults");
-        return settings;
-    }
-    if (!root.is_object()) return settings;
-    readField(root, "appKey", settings.appKey);
-    if (auto house = root.find("houseAds"); house != root.end() && house->is_object()) {
-        HouseAdSettings& h = settings.house;
-        readField(*house, "loadSeconds", h.loadSeconds);
-        readField(*house, "interstitialFill", h.interstitialFill);
-        readField(*house, "bannerFill", h.bannerFill);
-        readField(*house, "rewardedFill", h.rewardedFill);
-        readField(*house, "closeButtonDelay", h.closeButtonDelay);
-        readField(*house, "rewardedVideoSeconds", h.rewardedVideoSeconds);
-        readField(*house, "rewardPlacement", h.rewardPlacement);
-        readField(*house, "rewardName", h.rewardName);
-        readField(*house, "rewardAmount", h.rewardAmount);
-        h.interstitialFill = fillRate(h.interstitialFill);
-        h.bannerFill = fillRate(h.bannerFill);
-        h.rewardedFill = fillRate(h.rewardedFill);
-    }
+    // The reader names the file and field on a fault but never logs what a
+    // field holds beyond a bare number, so the app key stays out of the log.
+    const DataNode root = DataFile::load(world.assetPath(relativePath)).root();
+    settings.appKey = root.text("appKey", settings.appKey);
+    const DataNode h = root.object("houseAds");
+    HouseAdSettings& house = settings.house;
+    house.loadSeconds = h.number("loadSeconds", house.loadSeconds);
+    house.interstitialFill = h.number("interstitialFill", house.interstitialFill, 0.f, 1.f);
+    house.bannerFill = h.number("bannerFill", house.bannerFill, 0.f, 1.f);
+    house.rewardedFill = h.number("rewardedFill", house.rewardedFill, 0.f, 1.f);
+    house.closeButtonDelay = h.number("closeButtonDelay", house.closeButtonDelay);
+    house.rewardedVideoSeconds = h.number("rewardedVideoSeconds", house.rewardedVideoSeconds);
+    house.rewardPlacement = h.text("rewardPlacement", house.rewardPlacement);
+    house.rewardName = h.text("rewardName", house.rewardName);
+    house.rewardAmount = h.integer("rewardAmount", house.rewardAmount);
     return settings;
 }
 

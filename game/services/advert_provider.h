@@ -39,6 +39,9 @@ class AdvertProvider {
     virtual bool isRewardedVideoAvailable() const = 0;
     virtual void showRewardedVideo() = 0;
 
+    // True while an interstitial or a rewarded video fills the screen.
+    virtual bool coversScreen() const = 0;
+
     // Advances loading and the adverts on screen, in real seconds: adverts
     // run on while the game is paused.
     virtual void update(float realSeconds) = 0;

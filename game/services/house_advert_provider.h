@@ -40,6 +40,8 @@ class HouseAdvertProvider : public AdvertProvider {
     bool isRewardedVideoAvailable() const override { return rewarded_.state == Load::ready; }
     void showRewardedVideo() override;
 
+    bool coversScreen() const override { return interstitialShowing() || rewardedVideoShowing(); }
+
     void update(float realSeconds) override;
 
     // What the advert buttons do.

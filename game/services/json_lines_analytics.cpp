@@ -70,6 +70,7 @@ void JsonLinesAnalytics::append(const std::string& event, const nlohmann::json& 
                            {"session", session_},
                            {"event", event},
                            {"params", params.is_object() ? params : nlohmann::json::object()}};
+    rotateIfFull();
     std::ofstream out(path_, std::ios::app);
     if (!out) {
         logWarning("analytics: cannot append to '", path_, "'");
@@ -77,6 +78,18 @@ void JsonLinesAnalytics::append(const std::string& event, const nlohmann::json& 
     }
     // Replacement keeps a line valid JSON whatever bytes an event name holds.
     out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out.flush();
+    if (!out) logWarning("analytics: writing to '", path_, "' failed");
+}
+
+// The file may not fill the disk: past its limit it becomes
+// analytics.jsonl.1 (the one before is dropped) and a fresh file starts.
+void JsonLinesAnalytics::rotateIfFull() {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path_, ec);
+    if (ec || size < rotateBytes) return;
+    std::filesystem::rename(path_, path_ + ".1", ec);
+    if (ec) logWarning("analytics: cannot rotate '", path_, "': ", ec.message());
 }
 
 }  // namespace ember

@@ -3,6 +3,7 @@
 // in the data folder, {"time": ISO 8601, "session": id, "event": name,
 // "params": {...}}. The settings made at start are recorded as lines of
 // their own. With no data folder nothing is written.
+#include <cstdint>
 #include <string>
 
 #include "game/services/analytics_sink.h"
@@ -20,11 +21,14 @@ class JsonLinesAnalytics : public AnalyticsSink {
     void logEvent(const std::string& name, const nlohmann::json& params) override;
 
     const std::string& filePath() const { return path_; }
+    // One older file (analytics.jsonl.1) is kept once the file reaches this.
+    uintmax_t rotateBytes = 1 << 20;
     const std::string& sessionId() const { return session_; }
     bool collectionEnabled() const { return enabled_; }
 
   private:
     void append(const std::string& event, const nlohmann::json& params);
+    void rotateIfFull();
 
     std::string path_;
     std::string session_;

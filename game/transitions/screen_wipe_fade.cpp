@@ -15,7 +15,7 @@ void ScreenWipeFade::onStart() {
 
 Camera& ScreenWipeFade::captureCamera() {
     if (!capture_) {
-        Camera& camera = object().add<Camera>();
+        Camera& camera = object().add<Camera>(CameraDef{});
         camera.setEnabled(false);
         capture_ = Ref<Camera>(&camera);
     }

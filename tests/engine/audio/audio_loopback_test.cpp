@@ -25,9 +25,8 @@ class LoopbackTest : public ::testing::Test {
         ASSERT_TRUE(audio.useLoopback(kRate));
         listener = &world.create("Camera").add<AudioListener>();
         speaker = &world.create("Speaker");
-        source = &speaker->add<AudioSource>();
-        source->clip = sineClip(440.f, 1.f, kRate);
-        source->loop = true;
+        source = &speaker->add<AudioSource>(
+            AudioSourceDef{.clip = sineClip(440.f, 1.f, kRate), .loop = true});
     }
 
     // Runs a frame so the system applies listener and sources, skips the

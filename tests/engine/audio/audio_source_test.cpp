@@ -20,9 +20,8 @@ class AudioSourceTest : public ::testing::Test {
     void SetUp() override { driver.setFrameTime(0.1); }
 
     AudioSource& addSource(float clipSeconds) {
-        auto& s = world.create("Speaker").add<AudioSource>();
-        s.clip = sineClip(440.f, clipSeconds, 8000);
-        return s;
+        return world.create("Speaker").add<AudioSource>(
+            AudioSourceDef{.clip = sineClip(440.f, clipSeconds, 8000)});
     }
 
     World world;
@@ -99,21 +98,49 @@ TEST_F(AudioSourceTest, MissingClipIsALogLineAndNothingPlays) {
 TEST_F(AudioSourceTest, PlayOnAwakeStartsOnActivationAndDeactivationStops) {
     SceneObject& o = world.create("Jukebox");
     o.setActive(false);
-    auto& s = o.add<AudioSource>();
-    s.clip = sineClip(440.f, 1.f, 8000);
-    s.playOnAwake = true;
+    auto& s =
+        o.add<AudioSource>(AudioSourceDef{.clip = sineClip(440.f, 1.f, 8000), .playOnAwake = true});
     EXPECT_FALSE(s.isPlaying());
     o.setActive(true);
     EXPECT_TRUE(s.isPlaying());
     o.setActive(false);
     EXPECT_FALSE(s.isPlaying());
+}
 
-    // Added at run time, with the fields set just after the add.
-    auto& late = world.create("Late").add<AudioSource>();
-    late.clip = sineClip(440.f, 1.f, 8000);
-    late.playOnAwake = true;
-    driver.runFrames(1);
-    EXPECT_TRUE(late.isPlaying());
+// A source is complete when added: it plays on awake at once, the same
+// whether the game runs or stands still, without waiting for a frame.
+TEST_F(AudioSourceTest, AddedDuringPlayOrPauseItPlaysOnAwakeAtOnce) {
+    for (float scale : {1.f, 0.f}) {
+        world.time().setTimeScale(scale);
+        driver.runFrames(1);
+        auto& late = world.create("Late").add<AudioSource>(
+            AudioSourceDef{.clip = sineClip(440.f, 1.f, 8000), .playOnAwake = true});
+        SCOPED_TRACE(scale);
+        EXPECT_TRUE(late.isPlaying());
+        EXPECT_TRUE(late.playOnAwake());
+        driver.runFrames(3);
+        EXPECT_TRUE(late.isPlaying());
+    }
+}
+
+TEST_F(AudioSourceTest, TheDefinitionSetsEveryValueAndClampsThem) {
+    auto& s =
+        world.create("Defined").add<AudioSource>(AudioSourceDef{.clip = sineClip(440.f, 1.f, 8000),
+                                                                .loop = true,
+                                                                .spatial = true,
+                                                                .minDistance = 2.f,
+                                                                .maxDistance = 80.f,
+                                                                .volume = 4.f,
+                                                                .pitch = -1.f,
+                                                                .mute = true});
+    EXPECT_TRUE(s.loop);
+    EXPECT_TRUE(s.spatial);
+    EXPECT_EQ(s.minDistance, 2.f);
+    EXPECT_EQ(s.maxDistance, 80.f);
+    EXPECT_EQ(s.volume(), 1.f);
+    EXPECT_EQ(s.pitch(), 0.f);
+    EXPECT_TRUE(s.mute());
+    EXPECT_FALSE(s.isPlaying());  // not on awake
 }
 
 TEST_F(AudioSourceTest, ValuesAreClamped) {

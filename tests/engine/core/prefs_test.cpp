@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "engine/core/log.h"
@@ -22,7 +25,7 @@ struct PrefsTest : ::testing::Test {
     fs::path folder;
     void SetUp() override {
         folder = fs::path(::testing::TempDir()) /
-                 ("ember_prefs_" +
+                 ("ember_prefs_" + std::to_string(::getpid()) + "_" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -70,13 +73,14 @@ struct CorruptCase {
 
 class CorruptPrefs : public PrefsTest, public ::testing::WithParamInterface<CorruptCase> {};
 
-TEST_P(CorruptPrefs, IsMovedAsideWithAWarningAndTheStoreStartsEmpty) {
+TEST_P(CorruptPrefs, WithoutACopyIsMovedAsideWithAWarningAndTheStoreStartsEmpty) {
     writeFile(GetParam().text);
     LogCapture log;
     Prefs prefs(folder.string());
-    ASSERT_EQ(log.lines().size(), 1u);
+    ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::warning);
     EXPECT_TRUE(log.contains("moved to"));
+    EXPECT_TRUE(log.contains("starting empty"));
     EXPECT_FALSE(prefs.hasKey("sound"));
     EXPECT_TRUE(fs::exists(folder / "prefs.json.corrupt"));
     EXPECT_FALSE(fs::exists(file()));
@@ -90,8 +94,107 @@ INSTANTIATE_TEST_SUITE_P(Core, CorruptPrefs,
                                            CorruptCase{"Empty", ""},
                                            CorruptCase{"NotAnObject", "[1, 2, 3]"},
                                            CorruptCase{"Binary", std::string("\0\xff\x13", 3)},
-                                           CorruptCase{"BadUtf8", "{\"a\": \"\xc3\x28\"}"}),
+                                           CorruptCase{"BadUtf8", "{\"a\": \"\xc3\x28\"}"},
+                                           CorruptCase{"JunkAfter", "{\"a\": 1} x"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each way the store can be damaged after a good write: the last good copy
+// brings every value back, and the damaged file is still kept aside.
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path&)> apply;
+};
+
+class DamagedPrefs : public PrefsTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedPrefs, LoadsTheLastGoodCopyWithAWarning) {
+    {
+        Prefs prefs(folder.string());
+        prefs.setString("unlockedMissions", "1_4");
+        prefs.setInt("sound", 1);
+    }
+    EXPECT_TRUE(fs::exists(folder / "prefs.json.bak"));
+    GetParam().apply(file());
+    LogCapture log;
+    Prefs prefs(folder.string());
+    EXPECT_EQ(prefs.getString("unlockedMissions"), "1_4");
+    EXPECT_EQ(prefs.getInt("sound"), 1);
+    EXPECT_TRUE(log.contains("last good copy"));
+    for (const LogLine& line : log.lines()) EXPECT_EQ(line.level, LogLevel::warning) << line.text;
+    if (std::string(GetParam().name) != "Missing") {
+        EXPECT_TRUE(fs::exists(folder / "prefs.json.corrupt") ||
+                    fs::is_symlink(folder / "prefs.json.corrupt"));
+    }
+    // The store on disk is whole again, even before the next write.
+    LogCapture quiet;
+    Prefs again(folder.string());
+    EXPECT_EQ(again.getString("unlockedMissions"), "1_4");
+    EXPECT_TRUE(quiet.lines().empty());
+}
+
+void overwrite(const fs::path& p, const std::string& text) {
+    fs::remove(p);
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Core, DamagedPrefs,
+    ::testing::Values(
+        Damage{"InvalidUtf8Byte",
+               [](const fs::path& p) { overwrite(p, "{\"unlockedMissions\": \"1_\xff\"}"); }},
+        Damage{"JunkAfterTheJson",
+               [](const fs::path& p) { overwrite(p, "{\"unlockedMissions\": \"1_1\"}}junk"); }},
+        Damage{"Truncated", [](const fs::path& p) { fs::resize_file(p, 7); }},
+        Damage{"Fifo",
+               [](const fs::path& p) {
+                   fs::remove(p);
+                   ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+               }},
+        Damage{"Device",
+               [](const fs::path& p) {
+                   fs::remove(p);
+                   fs::create_symlink("/dev/zero", p);
+               }},
+        Damage{"Missing", [](const fs::path& p) { fs::remove(p); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, ADamagedStoreAndCopyStartEmpty) {
+    {
+        Prefs prefs(folder.string());
+        prefs.setInt("sound", 1);
+    }
+    overwrite(file(), "{");
+    overwrite(folder / "prefs.json.bak", "\xff");
+    LogCapture log;
+    Prefs prefs(folder.string());
+    EXPECT_FALSE(prefs.hasKey("sound"));
+    EXPECT_TRUE(log.contains("starting empty"));
+}
+
+// A full disk: every failed save is an error in the log, not only the first.
+TEST_F(PrefsTest, EveryFailedSaveIsLoggedAsAnError) {
+    Prefs prefs(folder.string());
+    prefs.setInt("sound", 0);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 4;  // bytes a file may grow to: writes fail as on a full disk
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i)
+        prefs.setString("unlockedMissions", std::string("1_").append(std::to_string(i + 2)));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+    int errors = 0;
+    for (const LogLine& line : log.lines())
+        if (line.level == LogLevel::error && line.text.find("not saved") != std::string::npos)
+            ++errors;
+    EXPECT_EQ(errors, 3);
+    // What reached the disk is still the last store that was whole.
+    EXPECT_EQ(Prefs(folder.string()).getInt("sound"), 0);
+    EXPECT_FALSE(Prefs(folder.string()).hasKey("unlockedMissions"));
+}
 
 TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsSetAsideToo) {
     fs::create_directories(file());

@@ -10,10 +10,9 @@ namespace {
 
 class Emitting : public ::testing::Test {
   protected:
-    Emitting() : emitter(s.world.create("Hose").add<ParticleEmitter>()) {
-        emitter.settings.lifetime = 10.f;
-        emitter.settings.gravityFactor = 0.f;
-    }
+    Emitting()
+        : emitter(s.world.create("Hose").add<ParticleEmitter>(
+              EmitterSettings{.lifetime = 10.f, .gravityFactor = 0.f})) {}
     PhysicsScene s;
     ParticleEmitter& emitter;
 };
@@ -124,16 +123,19 @@ TEST_F(Emitting, DeactivationClearsAndPlayOnAwakeRestarts) {
     EXPECT_EQ(emitter.particleCount(), 10u);
 }
 
-// Scene code sets an emitter's settings after adding it; play on awake
-// must still take effect.
-TEST_F(Emitting, PlayOnAwakeSetRightAfterTheAddStillPlays) {
-    SceneObject& o = s.world.create("Late");
-    auto& late = o.add<ParticleEmitter>();
-    late.settings.rate = 50.f;
-    late.settings.playOnAwake = true;
-    s.steps(10);
-    EXPECT_TRUE(late.isEmitting());
-    EXPECT_EQ(late.particleCount(), 10u);
+// An emitter is complete when added: it plays on awake at once, the same
+// whether the game runs or stands still.
+TEST_F(Emitting, AddedDuringPlayOrPauseItPlaysOnAwakeAtOnce) {
+    for (float scale : {1.f, 0.f}) {
+        s.world.time().setTimeScale(scale);
+        auto& late = s.world.create("Late").add<ParticleEmitter>(
+            EmitterSettings{.rate = 50.f, .playOnAwake = true});
+        SCOPED_TRACE(scale);
+        EXPECT_TRUE(late.isEmitting());
+        s.world.time().setTimeScale(1.f);
+        s.steps(10);
+        EXPECT_EQ(late.particleCount(), 10u);
+    }
 }
 
 }  // namespace

@@ -18,18 +18,16 @@ struct Range {
 
     Range()
         : hose(s.world.create("Hose")),
-          emitter(hose.add<ParticleEmitter>()),
+          emitter(hose.add<ParticleEmitter>(EmitterSettings{.rate = 0.f,
+                                                            .lifetime = 3.f,
+                                                            .startSpeed = 20.f,
+                                                            .spreadAngle = 5.f,
+                                                            .gravityFactor = 0.f,
+                                                            .collides = true})),
           fire(s.ground("Fire", {0.f, 0.f, 8.f}, {6.f, 6.f, 1.f})),
           onHose(hose.add<Recorder>()),
           onFire(fire.add<Recorder>()) {
         fire.setTag("particle");
-        EmitterSettings& e = emitter.settings;
-        e.rate = 0.f;
-        e.startSpeed = 20.f;
-        e.spreadAngle = 5.f;
-        e.gravityFactor = 0.f;
-        e.lifetime = 3.f;
-        e.collides = true;
     }
 };
 
@@ -108,14 +106,13 @@ TEST(ParticleCollision, FallingSprayLandsOnTerrain) {
     SceneObject& land = s.world.create("Land");
     land.setPosition({-20.f, 0.f, -20.f});
     std::vector<float> flat(21 * 21, 0.f);
-    land.add<TerrainCollider>().setHeights(21, 21, 2.f, flat);
+    land.add<TerrainCollider>(
+        TerrainColliderDef{.columns = 21, .rows = 21, .cellSize = 2.f, .heights = flat});
     auto& onLand = land.add<Recorder>();
     SceneObject& hose = s.world.create("Hose");
     hose.setPosition({0.f, 5.f, 0.f});
-    auto& e = hose.add<ParticleEmitter>();
-    e.settings.collides = true;
-    e.settings.startSpeed = 3.f;
-    e.settings.spreadAngle = 30.f;
+    auto& e = hose.add<ParticleEmitter>(
+        EmitterSettings{.startSpeed = 3.f, .spreadAngle = 30.f, .collides = true});
     e.emit(40);
     s.steps(100);
     EXPECT_EQ(onLand.count("particle Hose"), 40);

@@ -143,9 +143,11 @@ TEST(Bodies, BadInputIsLoggedAndIgnoredWhileTheWorldKeepsStepping) {
     o.get<SphereCollider>()->setRadius(0.f);
     SceneObject& flat = s.world.create("Flat");
     flat.setPosition({50.f, 0.f, 0.f});
-    flat.add<BoxCollider>().setSize({1.f, 0.f, 1.f});
-    flat.add<TerrainCollider>().setHeights(1, 5, 1.f, {0.f});
-    flat.add<MeshCollider>().setMesh({Vec3(0.f)}, {0, 1, 2});
+    // Definitions that make no shape are refused as setters' values are.
+    flat.add<BoxCollider>(BoxColliderDef{.size = {1.f, 0.f, 1.f}});
+    flat.add<TerrainCollider>(
+        TerrainColliderDef{.columns = 1, .rows = 5, .cellSize = 1.f, .heights = {0.f}});
+    flat.add<MeshCollider>(MeshColliderDef{.vertices = {Vec3(0.f)}, .indices = {0, 1, 2}});
     EXPECT_EQ(log.count("must be positive"), 4);
     EXPECT_EQ(log.count("not a finite number"), 2);
     EXPECT_TRUE(log.contains("is not a height grid"));
@@ -161,7 +163,8 @@ TEST(Bodies, BadInputIsLoggedAndIgnoredWhileTheWorldKeepsStepping) {
 TEST(Bodies, MovingTerrainIsRefusedWithALogLine) {
     PhysicsScene s;
     SceneObject& o = s.world.create("Island");
-    o.add<TerrainCollider>().setHeights(2, 2, 1.f, {0.f, 0.f, 0.f, 0.f});
+    o.add<TerrainCollider>(TerrainColliderDef{
+        .columns = 2, .rows = 2, .cellSize = 1.f, .heights = {0.f, 0.f, 0.f, 0.f}});
     o.add<RigidBody>();
     LogCapture log;
     s.steps(2);
@@ -178,7 +181,8 @@ std::vector<float> runScene() {
             heights[size_t(z * 16 + x)] = std::sin(float(x) * 0.7f) * std::cos(float(z) * 0.4f);
     SceneObject& land = s.world.create("Ground");
     land.setPosition({-15.f, 0.f, -15.f});
-    land.add<TerrainCollider>().setHeights(16, 16, 2.f, heights);
+    land.add<TerrainCollider>(
+        TerrainColliderDef{.columns = 16, .rows = 16, .cellSize = 2.f, .heights = heights});
     for (int i = 0; i < 8; ++i)
         s.box("Crate", {float(i) - 4.f, 3.f + float(i), 2.f}, Vec3(0.8f), 2.f);
     SceneObject& heli = s.box("Heli", {0.f, 6.f, -3.f}, {1.f, 0.6f, 2.f}, 3.f);

@@ -23,7 +23,8 @@ TEST_P(Resting, ShapeComesToRestOnItsOwnExtent) {
     SceneObject& o = s.world.create("Thing");
     o.setPosition({0.f, 3.f, 0.f});
     GetParam().addShape(o);
-    o.add<RigidBody>().setFreezeRotation(true, true, true);
+    o.add<RigidBody>(
+        RigidBodyDef{.freezeRotationX = true, .freezeRotationY = true, .freezeRotationZ = true});
     s.steps(150);
     EXPECT_NEAR(o.position().y, GetParam().restingY, 0.03f) << GetParam().name;
 }
@@ -33,32 +34,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RestCase{"box",
                  [](SceneObject& o) {
-                     o.add<BoxCollider>().setSize({1.f, 0.4f, 1.f});
+                     o.add<BoxCollider>(BoxColliderDef{.size = {1.f, 0.4f, 1.f}});
                  },
                  0.2f},
-        RestCase{"sphere", [](SceneObject& o) { o.add<SphereCollider>().setRadius(0.3f); }, 0.3f},
-        RestCase{"capsule", [](SceneObject& o) { o.add<CapsuleCollider>().setShape(0.25f, 2.f); },
+        RestCase{"sphere",
+                 [](SceneObject& o) { o.add<SphereCollider>(SphereColliderDef{.radius = 0.3f}); },
+                 0.3f},
+        RestCase{"capsule",
+                 [](SceneObject& o) {
+                     o.add<CapsuleCollider>(CapsuleColliderDef{.radius = 0.25f, .height = 2.f});
+                 },
                  1.f},
-        RestCase{"cylinder", [](SceneObject& o) { o.add<CylinderCollider>().setShape(0.5f, 0.6f); },
+        RestCase{"cylinder",
+                 [](SceneObject& o) {
+                     o.add<CylinderCollider>(CylinderColliderDef{.radius = 0.5f, .height = 0.6f});
+                 },
                  0.3f},
         RestCase{"scaled box",
                  [](SceneObject& o) {
                      o.setLocalScale({1.f, 2.f, 1.f});
-                     o.add<BoxCollider>().setSize({1.f, 0.5f, 1.f});
+                     o.add<BoxCollider>(BoxColliderDef{.size = {1.f, 0.5f, 1.f}});
                  },
                  0.5f},
-        RestCase{"centre offset",
-                 [](SceneObject& o) {
-                     auto& b = o.add<BoxCollider>();
-                     b.setSize(Vec3(1.f));
-                     b.setCenter({0.f, 1.f, 0.f});
-                 },
-                 -0.5f},
+        RestCase{
+            "centre offset",
+            [](SceneObject& o) {
+                o.add<BoxCollider>(BoxColliderDef{.size = Vec3(1.f), .center = {0.f, 1.f, 0.f}});
+            },
+            -0.5f},
         RestCase{"child collider",
                  [](SceneObject& o) {
                      SceneObject& skid = o.world().create("Skid", &o);
                      skid.setLocalPosition({0.f, -1.f, 0.f});
-                     skid.add<BoxCollider>().setSize({2.f, 0.2f, 2.f});
+                     skid.add<BoxCollider>(BoxColliderDef{.size = {2.f, 0.2f, 2.f}});
                  },
                  1.1f}),
     [](const auto& info) {
@@ -79,8 +87,8 @@ TEST(Terrain, GridStartsAtTheObjectAndMatchesHeightAt) {
     PhysicsScene s;
     SceneObject& land = s.world.create("Land");
     land.setPosition({10.f, 1.f, -5.f});
-    auto& terrain = land.add<TerrainCollider>();
-    terrain.setHeights(9, 5, 2.f, slope(9, 5));
+    auto& terrain = land.add<TerrainCollider>(
+        TerrainColliderDef{.columns = 9, .rows = 5, .cellSize = 2.f, .heights = slope(9, 5)});
     for (Vec2 at : {Vec2(1.f, 1.f), Vec2(7.3f, 3.9f), Vec2(15.f, 7.f)}) {
         RaycastHit hit;
         ASSERT_TRUE(
@@ -96,7 +104,8 @@ TEST(Terrain, GridStartsAtTheObjectAndMatchesHeightAt) {
 TEST(Terrain, BallRollsDownhillAndStaysOnTop) {
     PhysicsScene s;
     SceneObject& land = s.world.create("Land");
-    land.add<TerrainCollider>().setHeights(21, 21, 1.f, slope(21, 21));
+    land.add<TerrainCollider>(
+        TerrainColliderDef{.columns = 21, .rows = 21, .cellSize = 1.f, .heights = slope(21, 21)});
     SceneObject& ball = s.ball("Ball", {15.f, 15.f, 10.f}, 0.3f);
     s.steps(100);
     const Vec3 p = ball.position();
@@ -108,9 +117,9 @@ TEST(Mesh, StaticTriangleMeshHoldsABody) {
     PhysicsScene s;
     SceneObject& ramp = s.world.create("Ramp");
     ramp.setPosition({0.f, 2.f, 0.f});
-    ramp.add<MeshCollider>().setMesh(
-        {{-5.f, 0.f, -5.f}, {5.f, 0.f, -5.f}, {5.f, 0.f, 5.f}, {-5.f, 0.f, 5.f}},
-        {0, 2, 1, 0, 3, 2});
+    ramp.add<MeshCollider>(MeshColliderDef{
+        .vertices = {{-5.f, 0.f, -5.f}, {5.f, 0.f, -5.f}, {5.f, 0.f, 5.f}, {-5.f, 0.f, 5.f}},
+        .indices = {0, 2, 1, 0, 3, 2}});
     SceneObject& ball = s.ball("Ball", {0.f, 4.f, 0.f});
     auto& rec = ball.add<Recorder>();
     s.steps(100);

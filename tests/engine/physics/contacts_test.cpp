@@ -84,7 +84,7 @@ TEST(Triggers, EnterAndExitOncePerPassWithoutStoppingTheBody) {
     PhysicsScene s;
     SceneObject& gate = s.world.create("Gate");
     gate.setTag("HurdleHeli");
-    gate.add<BoxCollider>().setSize({1.f, 4.f, 4.f});
+    gate.add<BoxCollider>(BoxColliderDef{.size = {1.f, 4.f, 4.f}});
     gate.get<BoxCollider>()->setTrigger(true);
     auto& onGate = gate.add<Recorder>();
 
@@ -111,7 +111,7 @@ TEST(Triggers, ATriggerRidingOnABodyFindsStaticColliders) {
     SceneObject& heli = s.box("Heli", {0.f, 3.f, 0.f}, Vec3(1.f));
     SceneObject& sensor = s.world.create("Sensor", &heli);
     sensor.setLocalPosition({0.f, -1.f, 0.f});
-    sensor.add<SphereCollider>().setRadius(0.3f);
+    sensor.add<SphereCollider>(SphereColliderDef{.radius = 0.3f});
     sensor.get<SphereCollider>()->setTrigger(true);
     auto& onSensor = sensor.add<Recorder>();
     s.steps(150);

@@ -44,23 +44,23 @@ class PhysicsScene {
                         Vec3 size = {40.f, 1.f, 40.f}) {
         SceneObject& o = world.create(name);
         o.setPosition(at);
-        o.add<BoxCollider>().setSize(size);
+        o.add<BoxCollider>(BoxColliderDef{.size = size});
         return o;
     }
 
     SceneObject& ball(const std::string& name, Vec3 at, float radius = 0.5f, float mass = 1.f) {
         SceneObject& o = world.create(name);
         o.setPosition(at);
-        o.add<SphereCollider>().setRadius(radius);
-        o.add<RigidBody>().setMass(mass);
+        o.add<SphereCollider>(SphereColliderDef{.radius = radius});
+        o.add<RigidBody>(RigidBodyDef{.mass = mass});
         return o;
     }
 
     SceneObject& box(const std::string& name, Vec3 at, Vec3 size, float mass = 1.f) {
         SceneObject& o = world.create(name);
         o.setPosition(at);
-        o.add<BoxCollider>().setSize(size);
-        o.add<RigidBody>().setMass(mass);
+        o.add<BoxCollider>(BoxColliderDef{.size = size});
+        o.add<RigidBody>(RigidBodyDef{.mass = mass});
         return o;
     }
 };

@@ -47,7 +47,7 @@ void buildScene(World& w) {
     SceneObject& cam = w.create("Camera");
     cam.setPosition(Vec3(0.f, 4.f, -9.f));
     cam.lookAt(Vec3(0.f, 1.f, 0.f));
-    cam.add<Camera>().fieldOfView = 55.f;
+    cam.add<Camera>(CameraDef{.fieldOfView = 55.f});
 
     SceneObject& sun = w.create("Sun");
     sun.setEulerAngles(Vec3(50.f, 30.f, 0.f));
@@ -101,13 +101,16 @@ void buildScene(World& w) {
 
     SceneObject& spray = w.create("Spray");
     spray.setPosition(Vec3(-3.5f, 2.5f, 2.f));
-    auto& emitter = spray.add<ParticleEmitter>();
-    emitter.settings.startSpeed = 0.f;
-    emitter.settings.gravityFactor = 0.f;
-    emitter.settings.startSize = emitter.settings.endSize = 1.2f;
-    emitter.settings.startColour = emitter.settings.endColour = Vec4(0.7f, 0.85f, 1.f, 0.8f);
-    emitter.settings.lifetime = 100.f;
-    emitter.emit(3);
+    const Vec4 water(0.7f, 0.85f, 1.f, 0.8f);
+    spray
+        .add<ParticleEmitter>(EmitterSettings{.lifetime = 100.f,
+                                              .startSpeed = 0.f,
+                                              .gravityFactor = 0.f,
+                                              .startSize = 1.2f,
+                                              .endSize = 1.2f,
+                                              .startColour = water,
+                                              .endColour = water})
+        .emit(3);
 
     w.create("Overlay").add<Overlay>();
 }

@@ -28,10 +28,7 @@ class Painter : public BehaviourOf<Painter> {
 Camera& flatCamera(World& w, const Vec3& at, const Vec4& clear) {
     SceneObject& o = w.create("Camera");
     o.setPosition(at);
-    auto& c = o.add<Camera>();
-    c.clearToSky = false;
-    c.clearColour = clear;
-    return c;
+    return o.add<Camera>(CameraDef{.clearColour = clear, .clearToSky = false});
 }
 
 MeshRenderer& unlitBox(World& w, const Vec3& at, const Vec4& colour) {

@@ -110,8 +110,7 @@ class OwnSound : public Sound, public ::testing::WithParamInterface<OwnSoundCase
 TEST_P(OwnSound, StartsWithEffectsOnAndMutesOnlyItselfOnExactlyOne) {
     world.prefs().setInt("sound", GetParam().stored);
     SceneObject& o = world.create("Siren");
-    AudioSource& own = o.add<AudioSource>();
-    own.clip = tone("siren");
+    AudioSource& own = o.add<AudioSource>(AudioSourceDef{.clip = tone("siren")});
     o.add<AudioOnOff>();
     driver.runFrames(1);
     EXPECT_EQ(own.isPlaying(), GetParam().playing);

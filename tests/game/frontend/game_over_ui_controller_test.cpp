@@ -36,6 +36,9 @@ TEST(GameOverUIController, WithoutAdsTheTimeScaleIsLeftAlone) {
     PlaySceneFixture f;
     f.play(1);
     f.driver.runFrames(1);
+    f.world.destroy(AdsManager::Instance(f.world)->object());
+    f.driver.runFrames(1);
+    ASSERT_FALSE(AdsManager::Instance(f.world));
     f.world.time().setTimeScale(0.f);
     f.scene.level->GameOver();
     f.driver.runFrames(1);

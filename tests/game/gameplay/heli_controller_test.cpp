@@ -103,8 +103,7 @@ TEST(HeliController, DestroyFlagPushesTheBodyAlongTheWorldDrift) {
     World world;
     TestDriver driver(world);
     SceneObject& heli = world.create("Helicopter");
-    auto& body = heli.add<RigidBody>();
-    body.setUseGravity(false);
+    auto& body = heli.add<RigidBody>(RigidBodyDef{.useGravity = false});
     heli.add<HeliController>().destroy = true;
     driver.runFrames(30);
     const Vec3 v = body.velocity();

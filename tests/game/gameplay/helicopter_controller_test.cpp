@@ -277,9 +277,7 @@ class Lift : public Flight, public ::testing::WithParamInterface<LiftCase> {};
 TEST_P(Lift, FadesLinearlyWithHeightWhateverTheMass) {
     SceneObject& body = heli->object();
     body.setPosition(Vec3(0.f, GetParam().height, 0.f));
-    RigidBody& rb = body.add<RigidBody>();
-    rb.setMass(3.f);
-    rb.setUseGravity(false);
+    RigidBody& rb = body.add<RigidBody>(RigidBodyDef{.mass = 3.f, .useGravity = false});
     heli->HelicopterModel = &rb;
     heli->setEngineForce(10.f);
     driver.setFrameTime(kStep);
@@ -295,8 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, Lift,
 TEST_F(Flight, TiltSetsPitchAndRollDirectlyAndKeepsYaw) {
     SceneObject& body = heli->object();
     body.setLocalEulerAngles(Vec3(0.f, 45.f, 0.f));
-    RigidBody& rb = body.add<RigidBody>();
-    rb.setUseGravity(false);
+    RigidBody& rb = body.add<RigidBody>(RigidBodyDef{.useGravity = false});
     heli->HelicopterModel = &rb;
     heli->IsOnGround = false;
     heli->hMove = Vec2(0.f, 1.f);
@@ -310,8 +307,7 @@ TEST_F(Flight, TiltSetsPitchAndRollDirectlyAndKeepsYaw) {
 }
 
 TEST_F(Flight, TurnBlendsTowardsTheInputAndForwardInputHalvesIt) {
-    RigidBody& rb = heli->object().add<RigidBody>();
-    rb.setUseGravity(false);
+    RigidBody& rb = heli->object().add<RigidBody>(RigidBodyDef{.useGravity = false});
     heli->HelicopterModel = &rb;
     heli->hMove = Vec2(1.f, 0.f);
     heli->MoveProcess();

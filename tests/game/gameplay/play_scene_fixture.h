@@ -1,10 +1,15 @@
 #pragma once
-// A small play scene for the level's tests: one helicopter with three skin
-// meshes, a HUD with its panels, the three result panels, a camera switcher
-// and a few level set-ups. Registered as "PlayScene" next to empty
-// "MainMenu" and "MissionSelection" scenes, so panels can change scene.
+// The shipped play scene for the level's tests: the real scene builders on
+// a copy of the shipped assets/ (so a test may shorten the levels' time),
+// with the parts a test needs found in the built scene. Every shipped scene
+// is registered, so the result panels change scene as they do in the game.
+#include <gtest/gtest.h>
+
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -15,14 +20,19 @@
 #include "engine/render/camera.h"
 #include "engine/ui/widget.h"
 #include "game/core/game_controller.h"
+#include "game/core/sound_controller.h"
 #include "game/frontend/base_ui.h"
 #include "game/frontend/game_over_ui_controller.h"
 #include "game/frontend/level_complete_ui.h"
+#include "game/gameplay/follow_target_camera.h"
 #include "game/gameplay/heli_controller.h"
 #include "game/gameplay/hose_controller.h"
 #include "game/gameplay/level_meta_game_play.h"
 #include "game/gameplay/scene_controller.h"
 #include "game/gameplay/ui_controller.h"
+#include "game/gameplay/vehicle_settings.h"
+#include "game/scenes/game_scenes.h"
+#include "game/scenes/play_scene.h"
 #include "game/services/ads_manager.h"
 #include "game/services/advert_provider.h"
 #include "game/services/analytics_sink.h"
@@ -56,13 +66,16 @@ class RecordingAdverts : public AdvertProvider {
     void hideBanner() override { calls.push_back("hideBanner"); }
     bool isRewardedVideoAvailable() const override { return false; }
     void showRewardedVideo() override {}
+    bool coversScreen() const override { return false; }
     void update(float) override {}
 };
 
+// The parts of a built play scene that tests look at or press.
 struct PlayScene {
     SceneController* level = nullptr;
     UIController* hud = nullptr;
     HeliController* heli = nullptr;
+    SceneObject* helicopter = nullptr;  // the one that flies
     HoseController* hose = nullptr;
     ParticleEmitter* water = nullptr;
     AudioSource* spray = nullptr;
@@ -71,6 +84,7 @@ struct PlayScene {
     Camera* intro = nullptr;
     Camera* chase = nullptr;
     CrossFade* switcher = nullptr;
+    FollowTargetCamera* follow = nullptr;
     Text* timeText = nullptr;
     Text* percentText = nullptr;
     std::vector<SceneObject*> startControls;
@@ -81,37 +95,68 @@ struct PlayScene {
     SceneObject* tut2 = nullptr;
     SceneObject* touchControls = nullptr;
     SceneObject* canvas = nullptr;
+    SceneObject* chooser = nullptr;
+    VehicleSettings* vehicleSettings = nullptr;
     BaseUI* pause = nullptr;
     GameOverUIController* gameOver = nullptr;
     LevelCompleteUi* complete = nullptr;
     Text* bonus = nullptr;
     Text* timeBonus = nullptr;
     SceneObject* pauseLoading = nullptr;
+
+    // A HUD button by its path under the canvas ("TouchControls/Fire").
+    Button* button(std::string_view path) const {
+        SceneObject* o = canvas ? canvas->find(path) : nullptr;
+        return o ? o->get<Button>() : nullptr;
+    }
 };
+
+inline std::filesystem::path shippedAssets() {
+    return std::filesystem::path(EMBER_SOURCE_DIR) / "assets";
+}
+
+// A copy of the shipped assets for one test, so it may change a file.
+inline std::string assetsCopy() {
+    namespace fs = std::filesystem;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    const fs::path to = fs::path(::testing::TempDir()) / ("ember_assets_" + name);
+    fs::remove_all(to);
+    fs::copy(shippedAssets(), to, fs::copy_options::recursive);
+    return to.string();
+}
 
 class PlaySceneFixture {
   public:
-    World world;
+    const std::string assets = assetsCopy();
+    World world{WorldConfig{{}, assets, nullptr}};
     TestDriver driver{world};
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     std::shared_ptr<RecordingAdverts> adverts = std::make_shared<RecordingAdverts>();
     PlayScene scene;
     int playSceneBuilds = 0;
 
-    // Scene data knobs, read by the next build.
-    int levelCount = 10;
-    float levelTime = 5.f;
-    bool withHeliController = true;
-    std::array<bool, 3> skinsActiveAtStart{true, false, true};
+    // Minutes on every level's clock instead of the shipped ones; read by
+    // the next build.
+    float levelTime = 0.f;
 
     PlaySceneFixture() {
-        world.scenes().add("MainMenu", [](World&) {});
-        world.scenes().add("MissionSelection", [](World&) {});
-        world.scenes().add("PlayScene", [this](World& w) { buildPlayScene(w); });
+        registerGameScenes(world);
+        world.scenes().add("PlayScene", [this](World& w) {
+            ++playSceneBuilds;
+            if (levelTime > 0.f) setLevelTimes(levelTime);
+            buildPlayScene(w);
+            scene = partsOf(w);
+        });
     }
+    ~PlaySceneFixture() { std::filesystem::remove_all(assets); }
 
     GameController& progress() { return GameController::Instance(world); }
 
+    // The recording services stand in for the shipped ones (the scene's own
+    // copy then removes itself).
     void addAds() {
         world.buildDeferred([&] {
             SceneObject& o = world.create("AdsManager");
@@ -132,158 +177,67 @@ class PlaySceneFixture {
         driver.runUntil([&] { return world.time().gameTime() >= seconds - 1e-9; }, 1000000);
     }
 
+    // Taps a button on the screen where a player's finger would, and lets
+    // the press and the release through.
+    void press(Button* button) {
+        ASSERT_TRUE(button);
+        driver.runFrames(1);  // laid out
+        const Vec4 r = button->screenRect();
+        driver.tap({r.x + r.z * 0.5f, r.y + r.w * 0.5f}, 7);
+        driver.runFrames(2);
+    }
+
     bool isOn(SceneObject* o) const { return o && o->activeSelf(); }
 
   private:
-    SceneObject& panel(World& w, SceneObject& parent, const char* name) {
-        SceneObject& o = w.create(name, &parent);
-        o.setActive(false);
-        return o;
+    void setLevelTimes(float minutes) {
+        const std::string path = assets + "/levels/levels.json";
+        nlohmann::json doc = nlohmann::json::parse(std::ifstream(path));
+        for (auto& level : doc["levels"]) level["timeMinutes"] = minutes;
+        std::ofstream(path) << doc.dump(2);
     }
 
-    Text& text(World& w, SceneObject& parent, const char* name) {
-        return w.create(name, &parent).add<Text>();
-    }
-
-    LevelMetaGamePlay& levelSetUp(World& w, int n) {
-        SceneObject& root = w.create("Level" + std::to_string(n));
-        root.setActive(false);
-        auto& meta = root.add<LevelMetaGamePlay>();
-        meta.levelTime = levelTime;
-        SceneObject& pose = w.create("FirstCamPose", &root);
-        pose.setPosition(Vec3(float(n), 20.f, -30.f));
-        pose.setEulerAngles(Vec3(15.f, float(10 * n), 0.f));
-        meta.firstcamTransform = &pose;
-        SceneObject& target = w.create("Target", &root);
-        target.setPosition(Vec3(100.f * float(n), 0.f, 50.f));
-        meta.target = &target;
-        for (int i = 0; i < 3; ++i) {
-            SceneObject& fire = w.create("Fire" + std::to_string(i), &root);
-            auto& emitter = fire.add<ParticleEmitter>();
-            emitter.settings.looping = true;
-            if (i == 0) {
-                emitter.play();
-            } else {
-                fire.setActive(false);
-            }
-            meta.particles[size_t(i)] = &emitter;
+    static PlayScene partsOf(World& w) {
+        PlayScene s;
+        for (const auto& o : w.objects()) {
+            if (o->destroyPending()) continue;
+            if (!s.level) s.level = o->get<SceneController>();
+            if (!s.hud) s.hud = o->get<UIController>();
+            if (!s.heli) s.heli = o->get<HeliController>();
+            if (!s.follow) s.follow = o->get<FollowTargetCamera>();
+            if (!s.vehicleSettings) s.vehicleSettings = o->get<VehicleSettings>();
         }
-        return meta;
-    }
-
-    void buildHud(World& w, PlayScene& s) {
-        SceneObject& canvas = w.create("Canvas");
-        canvas.add<Canvas>();
-        s.canvas = &canvas;
-        SceneObject& hudObject = w.create("HUD", &canvas);
-        s.hud = &hudObject.add<UIController>();
-        s.spray = &hudObject.add<AudioSource>();
-        s.spray->clip = AudioClip::fromSamples("spray", 8000, std::vector<float>(8000, 0.1f));
-        s.spray->loop = true;
-        UIController& hud = *s.hud;
-        s.timeText = &text(w, canvas, "Time");
-        s.percentText = &text(w, canvas, "Percent");
-        hud.gameTime = s.timeText;
-        hud.rescuedPercentage = s.percentText;
-        s.touchControls = &w.create("TouchControls", &canvas);
-        hud.touchControls = s.touchControls;
-        for (const char* name : {"Speed", "Arrows", "ControlChooser"}) {
-            SceneObject& c = w.create(name, &canvas);
-            s.startControls.push_back(&c);
-            hud.startControlls.push_back(&c);
-        }
-        s.crashHidden = &w.create("PauseButton", &canvas);
-        hud.gameOverHideControls.push_back(s.crashHidden);
-        s.loading = &w.create("Loading", &canvas);
-        hud.loading = s.loading;
-        s.tutorialRoot = &panel(w, canvas, "Tutorial");
-        s.tut1 = &panel(w, *s.tutorialRoot, "Tut1");
-        s.tut2 = &panel(w, *s.tutorialRoot, "Tut2");
-        hud.tutorialRoot = s.tutorialRoot;
-        hud.tut1 = s.tut1;
-        hud.tut2 = s.tut2;
-        hud.canvas = &canvas;
-        buildPanels(w, s, canvas);
-    }
-
-    void buildPanels(World& w, PlayScene& s, SceneObject& canvas) {
-        SceneObject& pauseUI = panel(w, canvas, "PauseUI");
-        s.pause = &pauseUI.add<BaseUI>();
-        s.pauseLoading = &panel(w, pauseUI, "Loading");
-        s.pause->loadingScreen = s.pauseLoading;
-
-        SceneObject& gameOverUI = panel(w, canvas, "GameOverUI");
-        s.gameOver = &gameOverUI.add<GameOverUIController>();
-        s.gameOver->loadingScreen = &panel(w, gameOverUI, "Loading");
-        s.gameOver->canvas = &canvas;
-
-        SceneObject& completeUI = panel(w, canvas, "LevelCompleteUI");
-        s.complete = &completeUI.add<LevelCompleteUi>();
-        s.complete->loadingScreen = &panel(w, completeUI, "Loading");
-        s.complete->maincanvas = &canvas;
-        s.bonus = &text(w, completeUI, "Bonus");
-        s.timeBonus = &text(w, completeUI, "TimeBonus");
-        s.complete->bonus = s.bonus;
-        s.complete->timeBonus = s.timeBonus;
-
-        s.hud->pauseUI = &pauseUI;
-        s.hud->gameOverUI = &gameOverUI;
-        s.hud->levelCompleteUI = &completeUI;
-    }
-
-    void buildHelicopter(World& w, PlayScene& s) {
-        SceneObject& heli = w.create("Helicopter");
-        heli.setTag("Heli");
-        heli.add<AudioSource>();
-        if (withHeliController) s.heli = &heli.add<HeliController>();
-        s.hose = &heli.add<HoseController>();
-        SceneObject& nozzle = w.create("Hose", &heli);
-        s.water = &nozzle.add<ParticleEmitter>();
-        s.hose->emiiters.push_back(s.water);
-        for (int i = 0; i < 3; ++i) {
-            SceneObject& skin = w.create("Skin" + std::to_string(i + 1), &heli);
-            skin.setActive(skinsActiveAtStart[size_t(i)]);
-            s.skins[size_t(i)] = &skin;
-        }
+        SceneController& level = *s.level;
+        for (auto& m : level.levelMetas) s.metas.push_back(m.get());
+        for (size_t i = 0; i < 3; ++i) s.skins[i] = level.player[i].get();
         if (s.heli) {
-            s.heli->hose = s.hose;
-            SceneObject& arrow = w.create("Arrow", &heli);
-            s.heli->arrow = &arrow;
-            SceneObject& fire = w.create("CrashFire", &heli);
-            fire.setActive(false);
-            SceneObject& debris = w.create("CrashDebris", &heli);
-            debris.setActive(false);
-            s.heli->fireParticle = &fire;
-            s.heli->destroyerParticle = &debris;
+            s.helicopter = &s.heli->object();
+            s.hose = s.helicopter->get<HoseController>();
+            s.water = s.hose->emiiters[0].get();
         }
-    }
-
-    void buildCameras(World& w, PlayScene& s) {
-        s.intro = &w.create("IntroCamera").add<Camera>();
-        s.chase = &w.create("ChaseCamera").add<Camera>();
-        SceneObject& switcher = w.create("CameraSwitcher");
-        s.switcher = &switcher.add<CrossFade>();
-        switcher.add<ScreenWipe>();
-        s.switcher->camera1 = s.intro;
-        s.switcher->camera2 = s.chase;
-    }
-
-    void buildPlayScene(World& w) {
-        ++playSceneBuilds;
-        scene = PlayScene{};
-        PlayScene& s = scene;
-        buildHud(w, s);
-        buildHelicopter(w, s);
-        buildCameras(w, s);
-        for (int n = 1; n <= levelCount; ++n) s.metas.push_back(&levelSetUp(w, n));
-
-        SceneObject& run = w.create("SceneController");
-        s.level = &run.add<SceneController>();
-        s.level->cameraSwitcher = &s.switcher->object();
-        s.level->firstCam = &s.intro->object();
-        for (int i = 0; i < 3; ++i) s.level->player[size_t(i)] = s.skins[size_t(i)];
-        s.level->uiController = s.hud;
-        for (LevelMetaGamePlay* m : s.metas) s.level->levelMetas.push_back(m);
+        s.switcher = level.cameraSwitcher->get<CrossFade>();
+        s.intro = s.switcher->camera1.get();
+        s.chase = s.switcher->camera2.get();
+        UIController& hud = *s.hud;
+        s.canvas = hud.canvas.get();
+        s.spray = hud.object().get<AudioSource>();
+        s.timeText = hud.gameTime.get();
+        s.percentText = hud.rescuedPercentage.get();
+        for (auto& c : hud.startControlls) s.startControls.push_back(c.get());
+        s.crashHidden = hud.gameOverHideControls[1].get();
+        s.loading = hud.loading.get();
+        s.tutorialRoot = hud.tutorialRoot.get();
+        s.tut1 = hud.tut1.get();
+        s.tut2 = hud.tut2.get();
+        s.touchControls = hud.touchControls.get();
+        s.chooser = s.vehicleSettings ? &s.vehicleSettings->object() : nullptr;
+        s.pause = hud.pauseUI->get<BaseUI>();
+        s.pauseLoading = s.pause->loadingScreen.get();
+        s.gameOver = hud.gameOverUI->get<GameOverUIController>();
+        s.complete = hud.levelCompleteUI->get<LevelCompleteUi>();
+        s.bonus = s.complete->bonus.get();
+        s.timeBonus = s.complete->timeBonus.get();
+        return s;
     }
 };
 

@@ -110,9 +110,10 @@ TEST(RandomForce, PushesAlongTheBodysOwnAxesForFifteenSeconds) {
     TestDriver driver(world);
     SceneObject& heli = world.create("CrashHelicopter");
     heli.setEulerAngles(Vec3(0.f, 90.f, 0.f));
-    auto& body = heli.add<RigidBody>();
-    body.setUseGravity(false);
-    body.setFreezeRotation(true, true, true);
+    auto& body = heli.add<RigidBody>(RigidBodyDef{.useGravity = false,
+                                                  .freezeRotationX = true,
+                                                  .freezeRotationY = true,
+                                                  .freezeRotationZ = true});
     auto& crash = heli.add<RandomForce>();
     driver.runFrames(1);
     crash.AddForce();

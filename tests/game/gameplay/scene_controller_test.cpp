@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "game/gameplay/play_scene_fixture.h"
 
@@ -86,26 +88,34 @@ TEST(SceneController, LevelSetUpTimeLimitCameraPoseAndTarget) {
     EXPECT_EQ(f.progress().sceneContoller.get(), s.level);
     const SceneObject& pose = *s.metas[2]->firstcamTransform;
     EXPECT_NEAR(glm::distance(s.intro->object().position(), pose.position()), 0.f, 1e-4f);
-    EXPECT_NEAR(glm::dot(s.intro->object().rotation(), pose.rotation()), 1.f, 1e-4f);
+    // q and -q are the same turn.
+    EXPECT_NEAR(std::fabs(glm::dot(s.intro->object().rotation(), pose.rotation())), 1.f, 1e-4f);
 
     f.driver.runFrames(1);
     EXPECT_EQ(s.heli->target.get(), s.metas[2]->target.get());
 }
 
-TEST(SceneController, DamagedSelectionPlaysTheLastSetUpWithAWarning) {
-    PlaySceneFixture f;
-    f.levelCount = 4;
-    LogCapture log;
-    f.play(7);
-    EXPECT_EQ(f.scene.level->currentLevelsMeta.get(), f.scene.metas[3]);
-    EXPECT_TRUE(log.contains("selected level 7 has no set-up"));
+TEST(SceneController, DamagedSelectionPlaysTheNearestSetUpWithAWarning) {
+    struct Case {
+        int selected, played;
+    };
+    for (const Case c : {Case{12, 10}, Case{0, 1}, Case{-3, 1}}) {
+        PlaySceneFixture f;
+        LogCapture log;
+        f.play(c.selected);
+        SCOPED_TRACE(c.selected);
+        EXPECT_EQ(f.scene.level->currentLevelsMeta.get(), f.scene.metas[size_t(c.played - 1)]);
+        EXPECT_TRUE(log.contains("selected level " + std::to_string(c.selected) +
+                                 " has no set-up in this scene (10 set-ups)"));
+    }
 }
 
 TEST(SceneController, MissingHeliControllerWarnsAndTheLevelRunsOn) {
     PlaySceneFixture f;
-    f.withHeliController = false;
     LogCapture log;
     f.play(1);
+    // No active helicopter carries one when the level looks for it.
+    f.scene.helicopter->setActive(false);
     f.runUntilGameTime(5.1);
     EXPECT_TRUE(log.contains("no HeliController"));
     EXPECT_FALSE(f.isOn(f.scene.loading));
@@ -116,15 +126,15 @@ TEST(SceneController, SkinChoiceTable) {
     struct Case {
         int owned;
         std::array<bool, 3> purchased;
-        std::array<bool, 3> shown;  // the scene starts with skins 1 and 3 shown
+        std::array<bool, 3> shown;  // the scene starts with skin 1 shown
         const char* log;
     };
     const Case cases[] = {
         {3, {true, true, true}, {false, false, true}, "Heli2"},
         {1, {true, false, false}, {true, false, false}, "Heli0"},
         {2, {true, true, false}, {false, true, false}, "Heli1"},
-        {2, {true, false, true}, {true, false, true}, nullptr},
-        {0, {true, true, true}, {true, false, true}, nullptr},
+        {2, {true, false, true}, {true, false, false}, nullptr},
+        {0, {true, true, true}, {true, false, false}, nullptr},
     };
     for (const Case& c : cases) {
         PlaySceneFixture f;
@@ -136,8 +146,14 @@ TEST(SceneController, SkinChoiceTable) {
         f.play(1);
         f.driver.runFrames(1);
         SCOPED_TRACE(c.owned);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(f.scene.skins[size_t(i)]->activeSelf(), c.shown[size_t(i)]) << i;
+            // The one HeliController flies with the shown helicopter.
+            EXPECT_EQ(f.scene.skins[size_t(i)]->get<HeliController>() != nullptr,
+                      c.shown[size_t(i)])
+                << i;
+        }
+        EXPECT_EQ(f.world.findAll<HeliController>().size(), 1u);
         for (const char* line : {"Heli0", "Heli1", "Heli2"})
             EXPECT_EQ(log.contains(line), c.log && std::string(c.log) == line) << line;
     }
@@ -157,7 +173,7 @@ TEST(SceneController, StartUpSequenceShowsTheTutorialOnceAndPausesForIt) {
     EXPECT_FALSE(f.isOn(s.loading));
     EXPECT_FALSE(s.level->gameStarted());
     EXPECT_TRUE(s.intro->object().activeSelf());
-    EXPECT_TRUE(s.chase->object().activeSelf());
+    EXPECT_FALSE(s.chase->object().activeSelf());
 
     f.runUntilGameTime(5.05);
     EXPECT_TRUE(s.level->gameStarted());
@@ -165,7 +181,8 @@ TEST(SceneController, StartUpSequenceShowsTheTutorialOnceAndPausesForIt) {
     EXPECT_TRUE(s.chase->object().activeSelf());
     EXPECT_TRUE(s.startControls[0]->activeSelf());
     EXPECT_TRUE(s.startControls[1]->activeSelf());
-    EXPECT_FALSE(s.startControls[2]->activeSelf());
+    EXPECT_TRUE(s.startControls[2]->activeSelf());
+    EXPECT_FALSE(s.startControls[3]->activeSelf());  // the layout chooser
     EXPECT_EQ(s.timeText->text, "05:00");
 
     f.runUntilGameTime(6.05);

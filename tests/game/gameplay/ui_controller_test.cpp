@@ -17,15 +17,17 @@ TEST(UIController, StartControlsHideAtStartAndAllButTheLastComeBack) {
     auto& s = f.scene;
     for (SceneObject* c : s.startControls) EXPECT_FALSE(c->activeSelf());
     s.hud->showControls();
+    ASSERT_EQ(s.startControls.size(), 4u);
     EXPECT_TRUE(s.startControls[0]->activeSelf());
     EXPECT_TRUE(s.startControls[1]->activeSelf());
-    EXPECT_FALSE(s.startControls[2]->activeSelf());
+    EXPECT_TRUE(s.startControls[2]->activeSelf());
+    EXPECT_FALSE(s.startControls[3]->activeSelf());
 
     // The two look-alikes: the resume message brings back the touch root.
     s.touchControls->setActive(false);
     s.hud->object().sendMessage("ShowControls");
     EXPECT_TRUE(s.touchControls->activeSelf());
-    EXPECT_FALSE(s.startControls[2]->activeSelf());
+    EXPECT_FALSE(s.startControls[3]->activeSelf());
 
     s.hud->setRescuedVal(101);
     EXPECT_EQ(s.percentText->text, "101 %");

@@ -37,11 +37,15 @@ TEST(WaterParticleCollision, OnlyWaterOnObjectsTaggedParticleCounts) {
 TEST(WaterParticleCollision, WaterFromTheHoseFillsTheMeter) {
     PlaySceneFixture f;
     f.play(1);
+    ParticleEmitter& water = *f.scene.water;
+    // Aimed level rather than down at the helipad, at a wall of fire a few
+    // metres ahead.
+    water.object().setRotation(f.scene.helicopter->rotation());
     SceneObject& fire = f.world.create("FireTarget");
     fire.setTag("particle");
-    fire.setPosition(Vec3(0.f, 0.f, 6.f));
-    fire.add<BoxCollider>().setSize(Vec3(6.f, 6.f, 1.f));
-    ParticleEmitter& water = *f.scene.water;
+    fire.setPosition(water.object().position() + water.object().forward() * 6.f);
+    fire.setRotation(water.object().rotation());
+    fire.add<BoxCollider>(BoxColliderDef{.size = Vec3(6.f, 6.f, 1.f)});
     water.object().add<WaterParticleCollision>();
     water.settings.collides = true;
     water.settings.gravityFactor = 0.f;

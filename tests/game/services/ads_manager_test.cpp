@@ -331,3 +331,24 @@ TEST(AdsSettingsFile, KeyAndHouseSettingsComeFromAssets) {
 
 }  // namespace
 }  // namespace ember
+
+namespace ember {
+namespace {
+
+// Events go on for ever; the file on disk does not grow past twice its limit.
+TEST(JsonLinesAnalytics, TheFileIsRotatedAtItsLimitKeepingOneOlderFile) {
+    const fs::path folder = freshFolder("analytics_rotation");
+    JsonLinesAnalytics sink(folder.string());
+    sink.rotateBytes = 2000;
+    for (int i = 0; i < 100; ++i) sink.logEvent("Start", {{"n", i}});
+    EXPECT_LE(fs::file_size(folder / "analytics.jsonl"), 2000u + 200u);
+    EXPECT_LE(fs::file_size(folder / "analytics.jsonl.1"), 2000u + 200u);
+    EXPECT_FALSE(fs::exists(folder / "analytics.jsonl.2"));
+    std::ifstream in(folder / "analytics.jsonl");
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    EXPECT_EQ(nlohmann::json::parse(last)["params"]["n"], 99);
+}
+
+}  // namespace
+}  // namespace ember

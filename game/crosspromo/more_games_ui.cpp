@@ -1,0 +1,257 @@
+#include "game/crosspromo/more_games_ui.h"
+
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/ui/widget.h"
+#include "game/crosspromo/crosspromo_settings.h"
+#include "game/crosspromo/more_game_data.h"
+#include "game/crosspromo/more_games_loading.h"
+#include "game/crosspromo/more_games_main_menu.h"
+#include "game/crosspromo/more_games_shelf.h"
+#include "game/scenes/bind.h"
+#include "game/scenes/ui_kit.h"
+
+namespace ember {
+namespace {
+
+using ui_kit::Rect;
+
+const Vec4 kCardColour{0.08f, 0.1f, 0.14f, 0.96f};
+const Vec4 kStarOn{1.f, 0.78f, 0.2f, 1.f};
+const Vec4 kStarOff{1.f, 1.f, 1.f, 0.18f};
+
+// Five stars in a row, white for tinting; the rating fills it from the left.
+std::shared_ptr<const Sprite> starStrip() {
+    static const std::shared_ptr<const Sprite> strip = [] {
+        const int h = 48, w = h * 5;
+        std::vector<uint8_t> px(size_t(w) * size_t(h) * 4, 0);
+        const float pi = 3.14159265f;
+        auto inStar = [&](float u, float v) {  // u, v in [-1, 1], y down
+            const float r = std::sqrt(u * u + v * v);
+            float a = std::atan2(u, -v);  // 0 at the top point
+            const float sector = 2.f * pi / 5.f;
+            a = std::fmod(std::fabs(a), sector);
+            const float t = std::fabs(a - sector * 0.5f) / (sector * 0.5f);  // 1 at a point
+            return r <= 0.42f + 0.52f * t * t;
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int cover = 0;
+                for (int s = 0; s < 4; ++s) {
+                    const float fx = float(x % h) + 0.25f + 0.5f * float(s & 1);
+                    const float fy = float(y) + 0.25f + 0.5f * float(s >> 1);
+                    cover += inStar(fx / float(h) * 2.f - 1.f, fy / float(h) * 2.f - 1.f);
+                }
+                uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = uint8_t(cover * 255 / 4);
+            }
+        return Sprite::whole(std::make_shared<Texture>(w, h, std::move(px)));
+    }();
+    return strip;
+}
+
+Image& stars(World& world, SceneObject& parent, const Rect& rect, Ref<Image>* fill) {
+    Image& back = ui_kit::image(world, parent, "StarsBack", rect, kStarOff, starStrip());
+    back.raycastTarget = false;
+    Image& on = ui_kit::image(world, back.object(), "Stars", {Vec2(0.5f), Vec2(0.f), rect.size},
+                              kStarOn, starStrip());
+    on.raycastTarget = false;
+    on.filled = true;
+    on.fillMethod = FillMethod::horizontal;
+    on.fillOrigin = FillOrigin::start;
+    on.fillAmount = 1.f;
+    *fill = &on;
+    return back;
+}
+
+// The featured-game layout shared by the interstitial and the panel.
+MoreGames_Loading& featuredGame(World& world, SceneObject& card, const CrossPromoSettings& s,
+                                const Vec2& cardSize) {
+    auto& view = card.add<MoreGames_Loading>();
+    view.fallbackUrl = s.fallbackStoreUrl;
+    const float pad = 32.f;
+    Image& splash =
+        ui_kit::image(world, card, "Splash",
+                      {Vec2(0.f), Vec2(pad, 96.f), {480.f, 270.f}, Vec2(0.f)}, Vec4(1.f), nullptr);
+    splash.sprite = nullptr;
+    splash.colour = Vec4(1.f);
+    splash.raycastTarget = false;
+    view.splash = &splash;
+    const float right = pad + 480.f + 32.f;
+    Image& icon = ui_kit::image(world, card, "Icon",
+                                {Vec2(0.f), Vec2(right, 96.f), {128.f, 128.f}, Vec2(0.f)},
+                                Vec4(1.f), nullptr);
+    icon.sprite = nullptr;
+    icon.raycastTarget = false;
+    view.icon = &icon;
+    const float textWidth = cardSize.x - right - pad;
+    Text& title =
+        ui_kit::text(world, card, "Title",
+                     {Vec2(0.f), Vec2(right, 240.f), {textWidth, 44.f}, Vec2(0.f)}, "", 34.f);
+    title.align = TextAlign::left;
+    view.title = &title;
+    Text& account = ui_kit::text(world, card, "Account",
+                                 {Vec2(0.f), Vec2(right, 286.f), {textWidth, 30.f}, Vec2(0.f)}, "",
+                                 22.f, Vec4(0.75f, 0.78f, 0.85f, 1.f));
+    account.align = TextAlign::left;
+    view.account = &account;
+    stars(world, card, {Vec2(0.f), Vec2(right, 322.f), {200.f, 40.f}, Vec2(0.f)}, &view.stars);
+    Button& download = ui_kit::textButton(world, card, "Download",
+                                          {Vec2(0.f), Vec2(right, 392.f), {240.f, 72.f}, Vec2(0.f)},
+                                          "Download", ui_kit::kAccent);
+    view.download = &download;
+    return view;
+}
+
+SceneObject& interstitialTemplate(World& world, const CrossPromoSettings& s, bool top) {
+    SceneObject& root =
+        world.createTemplate(top ? "MoreGamesInterstitialTop" : "MoreGamesInterstitialBottom");
+    root.setActive(false);
+    // The backdrop takes every press, so nothing behind the overlay reacts.
+    Image& dim = root.add<Image>();
+    dim.anchorMin = Vec2(0.f);
+    dim.anchorMax = Vec2(1.f);
+    dim.size = Vec2(0.f);
+    dim.colour = Vec4(0.f, 0.f, 0.f, 0.7f);
+    root.add<Button>().normalTint = Vec4(1.f);
+    const Vec2 size{1000.f, 520.f};
+    Image& card = ui_kit::image(
+        world, root, "Card",
+        {Vec2(0.5f, top ? 0.05f : 0.95f), Vec2(0.f), size, Vec2(0.5f, top ? 0.f : 1.f)},
+        kCardColour);
+    ui_kit::text(world, card.object(), "Heading",
+                 {Vec2(0.f), Vec2(32.f, 24.f), {600.f, 52.f}, Vec2(0.f)}, "More Games", 40.f,
+                 ui_kit::kAccent)
+        .align = TextAlign::left;
+    MoreGames_Loading& view = featuredGame(world, card.object(), s, size);
+    view.download->heldKey = "return";
+    Button& exit =
+        ui_kit::textButton(world, card.object(), "Exit",
+                           {Vec2(1.f, 0.f), Vec2(-20.f, 20.f), {64.f, 64.f}, Vec2(1.f, 0.f)}, "X",
+                           Vec4(0.3f, 0.32f, 0.38f, 1.f));
+    exit.heldKey = "escape";
+    view.ExitButton = &exit;
+    return root;
+}
+
+// A MoreGamesList item: the icon as its button, the name under it.
+SceneObject& itemTemplate(World& world, const std::string& name, float iconSize) {
+    SceneObject& root = world.createTemplate(name);
+    Image& face = root.add<Image>();
+    face.size = Vec2(iconSize);
+    face.colour = Vec4(1.f);
+    auto& item = root.add<MoreGamesList>();
+    item.icon = &face;
+    item.Download = &root.add<Button>();
+    Text& title = ui_kit::text(
+        world, root, "Title",
+        {Vec2(0.5f, 1.f), Vec2(0.f, 8.f), {iconSize * 2.f, 30.f}, Vec2(0.5f, 0.f)}, "", 22.f);
+    item.title = &title;
+    onClick(*item.Download, item, &MoreGamesList::OnButtonClick);
+    return root;
+}
+
+SceneObject& bannerTemplate(World& world, const CrossPromoSettings& s, bool top) {
+    SceneObject& root = world.createTemplate(top ? "MoreGamesBannerTop" : "MoreGamesBannerBottom");
+    root.setActive(false);
+    Image& strip = root.add<Image>();
+    strip.anchorMin = strip.anchorMax = Vec2(0.5f, top ? 0.f : 1.f);
+    strip.pivot = Vec2(0.5f, top ? 0.f : 1.f);
+    strip.size = Vec2(720.f, 110.f);
+    strip.colour = kCardColour;
+    strip.sprite = nullptr;
+    auto& view = root.add<MoreGames_MainMenu>();
+    view.developerPageUrl = s.developerPageUrl;
+    view.appDetailsUrlPrefix = s.appDetailsUrlPrefix;
+    SceneObject& items = world.create("Items", &root);
+    Image& holder = items.add<Image>();
+    holder.anchorMin = holder.anchorMax = Vec2(0.f, 0.5f);
+    holder.pivot = Vec2(0.f, 0.5f);
+    holder.anchoredPosition = Vec2(20.f, -12.f);
+    holder.size = Vec2(80.f);
+    holder.colour = Vec4(0.f);
+    holder.raycastTarget = false;
+    view.itemsParent = &items;
+    view.itemPrefab = &itemTemplate(world, "MoreGamesBannerItem", 64.f);
+    Button& get = ui_kit::textButton(
+        world, root, "Download",
+        {Vec2(1.f, 0.5f), Vec2(-110.f, 0.f), {180.f, 64.f}, Vec2(1.f, 0.5f)}, "Play now");
+    onClick(get, view, &MoreGames_MainMenu::DownloadGameButton);
+    Button& close = ui_kit::textButton(
+        world, root, "Close", {Vec2(1.f, 0.5f), Vec2(-20.f, 0.f), {64.f, 64.f}, Vec2(1.f, 0.5f)},
+        "X", Vec4(0.3f, 0.32f, 0.38f, 1.f));
+    World* w = &world;
+    close.addClickListener([w] {
+        if (MoreGameData* c = MoreGameData::Instance(*w)) c->HideMoreGamesBanner();
+    });
+    return root;
+}
+
+}  // namespace
+
+MoreGameData& addMoreGameData(World& world) {
+    const bool first = MoreGameData::Instance(world) == nullptr;
+    SceneObject& host = world.create("MoreGameData");
+    auto& catalogue = host.add<MoreGameData>();
+    if (!first) return catalogue;  // removes itself on creation
+    catalogue.settings = loadCrossPromoSettings(world);
+    catalogue.URL = catalogue.settings.catalogueUrl;
+    catalogue.InterstitialTop = &interstitialTemplate(world, catalogue.settings, true);
+    catalogue.InterstitialBottom = &interstitialTemplate(world, catalogue.settings, false);
+    catalogue.BannerTop = &bannerTemplate(world, catalogue.settings, true);
+    catalogue.BannerBottom = &bannerTemplate(world, catalogue.settings, false);
+    return catalogue;
+}
+
+MoreGames_MainMenu& addMoreGamesPromotion(World& world, SceneObject& slot) {
+    const CrossPromoSettings s = loadCrossPromoSettings(world);
+    auto& view = slot.add<MoreGames_MainMenu>();
+    view.developerPageUrl = s.developerPageUrl;
+    view.appDetailsUrlPrefix = s.appDetailsUrlPrefix;
+    SceneObject& items = world.create("Items", &slot);
+    Image& holder = items.add<Image>();
+    holder.anchorMin = holder.anchorMax = Vec2(0.5f, 0.f);
+    holder.pivot = Vec2(0.5f, 0.f);
+    holder.anchoredPosition = Vec2(0.f, 16.f);
+    holder.size = Vec2(128.f);
+    holder.colour = Vec4(0.f);
+    holder.raycastTarget = false;
+    view.itemsParent = &items;
+    view.itemPrefab = &itemTemplate(world, "MoreGamesItem", 128.f);
+    Button& get = ui_kit::textButton(
+        world, slot, "Download",
+        {Vec2(0.5f, 1.f), Vec2(0.f, -16.f), {200.f, 56.f}, Vec2(0.5f, 1.f)}, "Play now");
+    onClick(get, view, &MoreGames_MainMenu::DownloadGameButton);
+    return view;
+}
+
+MoreGamesPanelViews addMoreGamesPanelContent(World& world, SceneObject& panel) {
+    const CrossPromoSettings s = loadCrossPromoSettings(world);
+    MoreGamesPanelViews views;
+    const Vec2 size{1000.f, 640.f};
+    Image& card =
+        ui_kit::image(world, panel, "MoreGamesCard", {Vec2(0.5f), Vec2(0.f), size}, kCardColour);
+    ui_kit::text(world, card.object(), "Heading",
+                 {Vec2(0.f), Vec2(32.f, 24.f), {600.f, 52.f}, Vec2(0.f)}, "More Games", 40.f,
+                 ui_kit::kAccent)
+        .align = TextAlign::left;
+    views.featured = &featuredGame(world, card.object(), s, size);
+    SceneObject& row = world.create("Games", &card.object());
+    Image& holder = row.add<Image>();
+    holder.anchorMin = holder.anchorMax = Vec2(0.5f, 1.f);
+    holder.pivot = Vec2(0.5f, 1.f);
+    holder.anchoredPosition = Vec2(0.f, -56.f);
+    holder.size = Vec2(900.f, 96.f);
+    holder.colour = Vec4(0.f);
+    holder.raycastTarget = false;
+    auto& shelf = row.add<MoreGamesShelf>();
+    shelf.itemsParent = &row;
+    shelf.itemPrefab = &itemTemplate(world, "MoreGamesShelfItem", 88.f);
+    shelf.spacing = 150.f;
+    views.shelf = &shelf;
+    return views;
+}
+
+}  // namespace ember

@@ -1,0 +1,31 @@
+#pragma once
+// Scene data of the cross-promotion: the catalogue object with its four
+// overlay templates, the main-menu promotion slot and the more-games
+// panel's content. Layouts are in canvas units (1280x720, y down).
+namespace ember {
+
+class MoreGameData;
+class MoreGames_Loading;
+class MoreGames_MainMenu;
+class MoreGamesShelf;
+class SceneObject;
+class World;
+
+// The catalogue on an object of its own that survives scene loads. A later
+// scene that adds it again gets a copy that removes itself; its templates
+// are made only once per world.
+MoreGameData& addMoreGameData(World& world);
+
+// The promotion under `slot` (a widget, e.g. a card in the menu): one random
+// game's icon and name, and a button to its store page.
+MoreGames_MainMenu& addMoreGamesPromotion(World& world, SceneObject& slot);
+
+// The more-games panel's content under `panel`: a featured game (the
+// interstitial view without its exit button) and a row of every game.
+struct MoreGamesPanelViews {
+    MoreGames_Loading* featured = nullptr;
+    MoreGamesShelf* shelf = nullptr;
+};
+MoreGamesPanelViews addMoreGamesPanelContent(World& world, SceneObject& panel);
+
+}  // namespace ember
