@@ -161,7 +161,7 @@ void buildWater(World& world, const WorldSettings& s, const TerrainShape& shape)
     water.setPosition({s.lakeCentre.x, s.waterLevel, s.lakeCentre.y});
     auto& look = water.add<MeshRenderer>();
     const float size = s.lakeRadius * 2.4f;
-    constexpr int kCells = 24;
+    constexpr int kCells = 12;
     auto mesh = Mesh::terrain(kCells + 1, kCells + 1, size / float(kCells),
                               std::vector<float>(size_t(kCells + 1) * size_t(kCells + 1), 0.f));
     const Vec3 deep = Vec3(s.waterColour) * 0.62f;

@@ -15,8 +15,8 @@ namespace {
 
 struct Meshes {
     std::shared_ptr<Mesh> unitBox = Mesh::box(Vec3(1.f));
-    std::shared_ptr<Mesh> trunk = Mesh::cylinder(0.25f, 3.f, 8);
-    std::shared_ptr<Mesh> crown = Mesh::cone(1.8f, 5.f, 10);
+    std::shared_ptr<Mesh> trunk = Mesh::cylinder(0.25f, 3.f, 6);
+    std::shared_ptr<Mesh> crown = Mesh::cone(1.8f, 5.f, 8);
     std::shared_ptr<Mesh> roof = Mesh::cone(0.75f, 1.f, 4);
     std::shared_ptr<Mesh> pole = Mesh::cylinder(0.18f, 1.f, 6);
     std::shared_ptr<Mesh> cable = Mesh::cylinder(0.05f, 1.f, 4);
