@@ -595,7 +595,10 @@ void PlayPassSplit(benchmark::State& state) {
                                {"no water", Renderer::passBlended, {}},
                                {"no particles", Renderer::passParticles, {}},
                                {"no HUD", Renderer::passGui, {}},
-                               {"no fade", Renderer::passTargets, {}}};
+                               {"no fade", Renderer::passTargets, {}},
+                               {"sky alone", ~uint32_t(Renderer::passSky), {}},
+                               {"HUD alone", ~uint32_t(Renderer::passGui), {}},
+                               {"nothing", Renderer::passAll, {}}};
     std::vector<double> floors;
     size_t turn = 0;
     for (auto _ : state) {

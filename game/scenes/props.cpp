@@ -15,8 +15,8 @@ namespace {
 
 struct Meshes {
     std::shared_ptr<Mesh> unitBox = Mesh::box(Vec3(1.f));
-    std::shared_ptr<Mesh> trunk = Mesh::cylinder(0.25f, 3.f, 8);
-    std::shared_ptr<Mesh> crown = Mesh::cone(1.8f, 5.f, 10);
+    std::shared_ptr<Mesh> trunk = Mesh::cylinder(0.25f, 3.f, 6);
+    std::shared_ptr<Mesh> crown = Mesh::cone(1.8f, 5.f, 8);
     std::shared_ptr<Mesh> roof = Mesh::cone(0.75f, 1.f, 4);
     std::shared_ptr<Mesh> pole = Mesh::cylinder(0.18f, 1.f, 6);
     std::shared_ptr<Mesh> cable = Mesh::cylinder(0.05f, 1.f, 4);
@@ -130,7 +130,7 @@ Looks loadLooks(const std::string& path) {
     looks.cable = hurdles.vec4("cable", looks.cable, 0.f, 1.f);
     looks.steel = hurdles.vec4("steel", looks.steel, 0.f, 1.f);
     looks.warning = hurdles.vec4("warning", looks.warning, 0.f, 1.f);
-    looks.beaconGlow = hurdles.vec3("beaconGlow", looks.beaconGlow, 0.f, DataNode::anyValue);
+    looks.beaconGlow = hurdles.vec3("beaconGlow", looks.beaconGlow, 0.f, 10.f);
     looks.crane = hurdles.vec4("crane", looks.crane, 0.f, 1.f);
     looks.counterweight = hurdles.vec4("counterweight", looks.counterweight, 0.f, 1.f);
     return looks;

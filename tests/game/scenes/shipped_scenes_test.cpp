@@ -204,7 +204,9 @@ TEST(ShippedScenes, AnInterstitialAfterNextHoldsTheNextLevelStillUntilItCloses) 
     EXPECT_TRUE(music.isPlaying());
     EXPECT_TRUE(jinglesOf(f).isPlaying());
 
-    f.driver.runSeconds(3.0);  // the next interstitial loads
+    // The house provider fills at most one interstitial a minute; wait that
+    // out so the next one loads.
+    f.driver.runSeconds(61.0);
     f.press(f.scene.button("LevelCompletePanel/Card/Next"));
     ASSERT_TRUE(advertShowing(f.world));
     f.driver.runSeconds(2.5);  // the next level loads under the advert
