@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/scenes/shapes.h"
 
 namespace ember {
 namespace {
@@ -19,41 +20,6 @@ SceneObject& part(World& world, SceneObject& parent, const char* name, std::shar
     r.mesh = std::move(mesh);
     r.material.colour = tint;
     return o;
-}
-
-// A box whose front and back faces differ in size and height: the faceted
-// pieces of a low-poly airframe (cabin, body, boom, cowling). `front` and
-// `back` are the centres of the two end faces, `frontHalf` and `backHalf`
-// their half width and half height. Flat-shaded: each face has its own
-// vertices.
-std::shared_ptr<Mesh> taperedBox(Vec3 front, Vec2 frontHalf, Vec3 back, Vec2 backHalf) {
-    auto m = std::make_shared<Mesh>();
-    auto corner = [&](bool atFront, int sx, int sy) {
-        const Vec3 c = atFront ? front : back;
-        const Vec2 h = atFront ? frontHalf : backHalf;
-        return c + Vec3(float(sx) * h.x, float(sy) * h.y, 0.f);
-    };
-    const Vec3 middle = (front + back) * 0.5f;
-    auto face = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
-        Vec3 n = glm::cross(b - a, c - a);
-        if (glm::dot(n, (a + b + c + d) * 0.25f - middle) < 0.f) {
-            std::swap(b, d);
-            n = -n;
-        }
-        n = glm::normalize(n);
-        const uint32_t first = uint32_t(m->vertices.size());
-        for (const Vec3& p : {a, b, c, d}) m->vertices.push_back({p, n, Vec2(0.f)});
-        m->indices.insert(m->indices.end(),
-                          {first, first + 1, first + 2, first, first + 2, first + 3});
-    };
-    face(corner(true, -1, -1), corner(true, 1, -1), corner(true, 1, 1), corner(true, -1, 1));
-    face(corner(false, -1, -1), corner(false, -1, 1), corner(false, 1, 1), corner(false, 1, -1));
-    face(corner(true, -1, 1), corner(true, 1, 1), corner(false, 1, 1), corner(false, -1, 1));
-    face(corner(true, -1, -1), corner(false, -1, -1), corner(false, 1, -1), corner(true, 1, -1));
-    face(corner(true, 1, -1), corner(false, 1, -1), corner(false, 1, 1), corner(true, 1, 1));
-    face(corner(true, -1, -1), corner(true, -1, 1), corner(false, -1, 1), corner(false, -1, -1));
-    m->computeBounds();
-    return m;
 }
 
 SceneObject& shaped(World& world, SceneObject& parent, const char* name, std::shared_ptr<Mesh> mesh,
