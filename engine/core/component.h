@@ -39,6 +39,8 @@ class Component {
 
     const std::shared_ptr<Life>& lifeHandle() const { return life_; }
     virtual std::unique_ptr<Component> clone() const = 0;
+    // A Behaviour, known without a cast: the world asks for every component.
+    bool isBehaviour() const { return isBehaviour_; }
 
   protected:
     // Built-in components hook these to join and leave their subsystem.
@@ -57,6 +59,7 @@ class Component {
     bool enabled_ = true;
     bool attached_ = false;
     bool lastActive_ = false;
+    bool isBehaviour_ = false;
     std::shared_ptr<Life> life_;
 };
 

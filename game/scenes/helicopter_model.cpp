@@ -59,8 +59,8 @@ SkinCatalogue loadSkins(const std::string& path) {
     const DataNode f = root.object("flight");
     FlightSetup& flight = c.flight;
     flight.mass = f.number("mass", flight.mass, 1.f, 100000.f);
-    flight.linearDrag = f.number("linearDrag", flight.linearDrag, 0.f, DataNode::anyValue);
-    flight.angularDrag = f.number("angularDrag", flight.angularDrag, 0.f, DataNode::anyValue);
+    flight.linearDrag = f.number("linearDrag", flight.linearDrag, 0.f, 100.f);
+    flight.angularDrag = f.number("angularDrag", flight.angularDrag, 0.f, 100.f);
     flight.bodySize = f.vec3("bodySize", flight.bodySize, 0.1f, 100.f);
     return c;
 }

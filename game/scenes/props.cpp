@@ -135,7 +135,7 @@ Looks loadLooks(const std::string& path) {
     looks.cable = hurdles.vec4("cable", looks.cable, 0.f, 1.f);
     looks.steel = hurdles.vec4("steel", looks.steel, 0.f, 1.f);
     looks.warning = hurdles.vec4("warning", looks.warning, 0.f, 1.f);
-    looks.beaconGlow = hurdles.vec3("beaconGlow", looks.beaconGlow, 0.f, DataNode::anyValue);
+    looks.beaconGlow = hurdles.vec3("beaconGlow", looks.beaconGlow, 0.f, 10.f);
     looks.crane = hurdles.vec4("crane", looks.crane, 0.f, 1.f);
     looks.counterweight = hurdles.vec4("counterweight", looks.counterweight, 0.f, 1.f);
     return looks;

@@ -114,31 +114,45 @@ TEST_F(Camera, HelicopterPointingStraightUpTurnsTheRigToWorldForward) {
     }
 }
 
+// The rig's handlers and the flight model's own, of the same names, set and
+// clear the same flag: either route works for either press.
 TEST_F(Camera, ForwardingHandlersSetTheFlightModelsFlags) {
     FollowTargetCamera& rig = makeRig();
     driver.runFrames(1);
+    using C = FollowTargetCamera;
+    using H = HelicopterController;
     struct Pair {
-        const char *down, *up;
-        bool HelicopterController::*flag;
+        const char* name;
+        void (C::*rigDown)();
+        void (C::*rigUp)();
+        void (H::*down)();
+        void (H::*up)();
+        bool H::*flag;
     };
-    for (const Pair& p :
-         {Pair{"speedup_pointerdown", "speedup_pointerup", &HelicopterController::Move_up},
-          Pair{"speeddown_pointerdown", "speeddown_pointerup", &HelicopterController::Move_Down},
-          Pair{"Forward_move_pointerdown", "Forward_move_pointerdoUp",
-               &HelicopterController::Forward_move},
-          Pair{"Backward_move_pointerdown", "Backward_move_pointerdoUp",
-               &HelicopterController::Backward_move},
-          Pair{"Right_move_pointerdown", "Right_move_pointerdoUp",
-               &HelicopterController::Right_move},
-          Pair{"Left_move_pointerdown", "Left_move_pointerdoUp",
-               &HelicopterController::Left_move}}) {
-        ASSERT_TRUE(rig.call(p.down)) << p.down;
-        EXPECT_TRUE(heli->*p.flag) << p.down;
-        ASSERT_TRUE(heli->call(p.up)) << p.up;
-        EXPECT_FALSE(heli->*p.flag) << p.up;
-        ASSERT_TRUE(heli->call(p.down));
-        ASSERT_TRUE(rig.call(p.up));
-        EXPECT_FALSE(heli->*p.flag) << p.up;
+    const Pair pairs[] = {
+        {"speedup", &C::speedup_pointerdown, &C::speedup_pointerup, &H::speedup_pointerdown,
+         &H::speedup_pointerup, &H::Move_up},
+        {"speeddown", &C::speeddown_pointerdown, &C::speeddown_pointerup, &H::speeddown_pointerdown,
+         &H::speeddown_pointerup, &H::Move_Down},
+        {"Forward_move", &C::Forward_move_pointerdown, &C::Forward_move_pointerdoUp,
+         &H::Forward_move_pointerdown, &H::Forward_move_pointerdoUp, &H::Forward_move},
+        {"Backward_move", &C::Backward_move_pointerdown, &C::Backward_move_pointerdoUp,
+         &H::Backward_move_pointerdown, &H::Backward_move_pointerdoUp, &H::Backward_move},
+        {"Right_move", &C::Right_move_pointerdown, &C::Right_move_pointerdoUp,
+         &H::Right_move_pointerdown, &H::Right_move_pointerdoUp, &H::Right_move},
+        {"Left_move", &C::Left_move_pointerdown, &C::Left_move_pointerdoUp,
+         &H::Left_move_pointerdown, &H::Left_move_pointerdoUp, &H::Left_move},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        (rig.*p.rigDown)();
+        EXPECT_TRUE(heli->*p.flag);
+        (heli->*p.up)();
+        EXPECT_FALSE(heli->*p.flag);
+        (heli->*p.down)();
+        EXPECT_TRUE(heli->*p.flag);
+        (rig.*p.rigUp)();
+        EXPECT_FALSE(heli->*p.flag);
     }
 }
 

@@ -337,7 +337,7 @@ TEST_F(Ads, BannerAppearsOnceLoadedAndHides) {
     EXPECT_FALSE(provider->bannerShowing());
     driver.runSeconds(0.6);
     EXPECT_TRUE(provider->bannerShowing());
-    ASSERT_TRUE(ads->call("HideBanner"));
+    ads->HideBanner();
     EXPECT_FALSE(provider->bannerShowing());
 }
 
