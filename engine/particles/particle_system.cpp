@@ -122,8 +122,9 @@ void ParticleSystem::collide(ParticleEmitter& e, PhysicsWorld& physics) {
     const size_t side = size_t(grid_.cells);
     size_t kept = 0;
     for (size_t i = 0; i < particles.size(); ++i) {
-        Particle p = particles[i];
-        const btVector3 from = toBt(starts[i]), to = toBt(p.position);
+        // Read and written in place: a whole-particle copy through the stack
+        // stalled on store forwarding once per particle.
+        const btVector3 from = toBt(starts[i]), to = toBt(particles[i].position);
         btVector3 segLo = from, segHi = from;
         segLo.setMin(to);
         segHi.setMax(to);
@@ -150,12 +151,15 @@ void ParticleSystem::collide(ParticleEmitter& e, PhysicsWorld& physics) {
             ++e.contacts_;
             hits_.push_back(Hit{&e.object(), hit.object});
             if (!bounce) continue;
+            Particle& p = particles[i];
             const float into = glm::dot(p.velocity, hit.normal);
             if (into < 0.f) p.velocity -= (1.f + e.settings.bounce) * into * hit.normal;
             p.position = hit.point + hit.normal * 0.01f;
         }
-        particles[kept] = p;
-        starts[kept] = starts[i];
+        if (kept != i) {
+            particles[kept] = particles[i];
+            starts[kept] = starts[i];
+        }
         ++kept;
     }
     particles.resize(kept);
