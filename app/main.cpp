@@ -14,7 +14,7 @@
 #include "engine/platform/assets_dir.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/folder_lock.h"
-#include "engine/platform/headless_backend.h"
+#include "engine/core/headless_backend.h"
 #include "engine/platform/sdl_backend.h"
 #include "engine/render/renderer.h"
 #include "game/core/game_controller.h"
@@ -101,7 +101,7 @@ void printResult(World& world) {
         remaining = level->gameStarted() ? level->remainingTime : level->totalTime;
     }
     std::fflush(stderr);
-    std::printf("result: %s mission=%d level=%d meter=%.1f remaining=%.1f\n", state,
+    std::printf("result: %s mission=%d level=%d meter=%.1f remaining=%.9g\n", state,
                 progress.SelectedMission, progress.SelectedLevel, double(meter), double(remaining));
     std::fflush(stdout);
 }

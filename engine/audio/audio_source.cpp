@@ -177,6 +177,18 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
     impl_->system->impl().startOneShot(*this, std::move(oneShot), scale);
 }
 
+std::vector<AudioSource::SoundingOneShot> AudioSource::oneShots() const {
+    std::vector<const OneShot*> mine;
+    if (impl_->system)
+        for (const OneShot& shot : impl_->system->impl().oneShots)
+            if (shot.owner == this) mine.push_back(&shot);
+    std::sort(mine.begin(), mine.end(),
+              [](const OneShot* a, const OneShot* b) { return a->serial < b->serial; });
+    std::vector<SoundingOneShot> out;
+    for (const OneShot* shot : mine) out.push_back({shot->clip, shot->volumeScale});
+    return out;
+}
+
 void AudioSource::refreshVoices() {
     Impl& state = *impl_;
     if (!state.system) return;

@@ -1,6 +1,7 @@
 #pragma once
 // A sound source on a scene object; 2D (not attenuated) unless spatial.
 #include <memory>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
@@ -57,6 +58,12 @@ class AudioSource : public ComponentOf<AudioSource> {
     bool isPaused() const { return paused_; }
     // Plays a clip once over whatever the source plays, at volume * scale.
     void playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1.f);
+    // The one-shots this source plays now, oldest first (for tests and tools).
+    struct SoundingOneShot {
+        std::shared_ptr<const AudioClip> clip;
+        float volumeScale = 1.f;
+    };
+    std::vector<SoundingOneShot> oneShots() const;
 
     struct Impl;
     Impl* impl() const { return impl_.get(); }

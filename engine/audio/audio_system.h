@@ -12,7 +12,7 @@ class AudioSystem : public Subsystem {
   public:
     explicit AudioSystem(World& world);
     ~AudioSystem() override;
-    int order() const override { return 300; }
+    int order() const override { return int(SubsystemOrder::audio); }
 
     float masterVolume() const { return masterVolume_; }
     void setMasterVolume(float v);  // clamped to [0, 1]

@@ -66,6 +66,11 @@ DataFile DataFile::parse(std::string_view text, const std::string& name) {
         // The byte offset says where without quoting the contents.
         logWarning(name, ": not valid JSON (at byte ", e.byte, "); using the built-in defaults");
         doc->root = json::object();
+    } catch (const json::exception&) {
+        // A number past what a double holds (1e400) is not a parse error
+        // to the parser, but it is one here: the game must still start.
+        logWarning(name, ": holds a number too large to read; using the built-in defaults");
+        doc->root = json::object();
     }
     f.doc_ = std::move(doc);
     return f;

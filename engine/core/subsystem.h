@@ -7,6 +7,20 @@ namespace ember {
 class GuiPass;
 class World;
 
+// The order of the subsystems within each hook of the frame, all in one
+// place; lower runs first. Downloads finish before anything steps on them,
+// bodies move before particles fly through them, the UI takes pointers
+// before behaviours update, audio follows where everything ended up, and
+// drawing comes last.
+enum class SubsystemOrder : int {
+    network = -100,
+    physics = 100,
+    particles = 200,
+    ui = 200,
+    audio = 300,
+    rendering = 1000,
+};
+
 class Subsystem {
   public:
     explicit Subsystem(World& world) : world_(world) {}
@@ -14,7 +28,7 @@ class Subsystem {
     Subsystem(const Subsystem&) = delete;
     Subsystem& operator=(const Subsystem&) = delete;
 
-    // Lower runs first within each hook.
+    // Where in SubsystemOrder this one runs; lower runs first.
     virtual int order() const { return 0; }
 
     // After the behaviours' onFixedUpdate, once per fixed step.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/core/backend.h"
+#include "engine/core/headless_backend.h"
 #include "engine/core/log.h"
-#include "engine/platform/backend.h"
-#include "engine/platform/headless_backend.h"
 
 namespace ember {
 

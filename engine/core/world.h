@@ -12,6 +12,7 @@
 #include "engine/core/app_services.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/gui_pass.h"
+#include "engine/core/input.h"
 #include "engine/core/prefs.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
@@ -19,9 +20,8 @@
 #include "engine/core/subsystem.h"
 #include "engine/core/time.h"
 #include "engine/core/timed_calls.h"
-#include "engine/input/input.h"
 // Complete, so that code filling a WorldConfig can also destroy one.
-#include "engine/platform/backend.h"
+#include "engine/core/backend.h"
 
 namespace ember {
 

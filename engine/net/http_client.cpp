@@ -2,8 +2,9 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <cctype>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -19,8 +20,8 @@ bool hasScheme(std::string_view url, std::string_view scheme) {
 }
 
 void initCurlOnce() {
-    // curl's global set-up is not thread-safe; every client is made on the
-    // main thread, and the first one does it for the whole process.
+    // curl's global set-up is not thread-safe; clients are made on the game
+    // thread, and the first one does it for the whole process.
     static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
     (void)done;
 }
@@ -28,75 +29,198 @@ void initCurlOnce() {
 const std::string kNone;
 const std::vector<uint8_t> kNoBytes;
 
+// How long the worker sleeps in curl when nothing happens; a new request or
+// a cancel wakes it at once.
+constexpr int kIdleWaitMs = 200;
+
 }  // namespace
 
 struct HttpRequest::Core {
+    // --- worker side: one transfer ---
     struct Transfer {
+        uint64_t id = 0;
+        std::string url;
+        HttpOptions options;
         CURL* easy = nullptr;
+        std::vector<uint8_t> body;
+        bool overCap = false;
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+    };
+    struct Finished {
+        uint64_t id = 0;
+        long status = 0;
+        std::string error;
+        std::vector<uint8_t> body;
+    };
+    // --- game-thread side: one request waiting for its transfer ---
+    struct Pending {
         std::shared_ptr<HttpResult> result;
         Completion completion;
-        char errorBuffer[CURL_ERROR_SIZE] = {};
     };
 
     CURLM* multi = nullptr;
-    std::unordered_map<uint64_t, std::unique_ptr<Transfer>> transfers;
-    uint64_t nextId = 1;
+    std::unordered_map<uint64_t, Pending> pending;  // game thread only
+    uint64_t nextId = 1;                            // game thread only
+
+    std::mutex mutex;  // guards the three queues and stop
+    std::vector<std::unique_ptr<Transfer>> toStart;
+    std::vector<uint64_t> toCancel;
+    std::vector<Finished> finished;
+    bool stop = false;
+
+    std::unordered_map<uint64_t, std::unique_ptr<Transfer>> running;  // worker only
+    std::thread worker;
 
     Core() {
         initCurlOnce();
         multi = curl_multi_init();
+        if (multi) worker = std::thread([this] { run(); });
     }
     ~Core() {
-        for (auto& [id, t] : transfers) finish(*t, "cancelled: the client closed");
-        transfers.clear();
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        if (multi) curl_multi_wakeup(multi);
+        if (worker.joinable()) worker.join();
+        for (auto& [id, t] : running) drop(*t);
+        running.clear();
         if (multi) curl_multi_cleanup(multi);
+        for (auto& [id, p] : pending) settle(p, 0, "cancelled: the client closed", {});
     }
 
+    static void settle(Pending& p, long status, std::string error, std::vector<uint8_t> body) {
+        HttpResult& r = *p.result;
+        r.finished = true;
+        r.status = status;
+        r.succeeded = error.empty();
+        r.error = std::move(error);
+        r.body = std::move(body);
+        p.completion.finish();
+    }
+
+    void wake() {
+        if (multi) curl_multi_wakeup(multi);
+    }
+
+    // --- worker ---
     static size_t write(char* data, size_t size, size_t count, void* user) {
         auto& t = *static_cast<Transfer*>(user);
         const size_t n = size * count;
-        HttpResult& r = *t.result;
-        if (r.body.size() + n > r.maxBytes) {
-            r.overCap = true;
+        if (t.body.size() + n > t.options.maxBytes) {
+            t.overCap = true;
             return 0;  // anything short of n makes curl abort the transfer
         }
-        r.body.insert(r.body.end(), data, data + n);
+        t.body.insert(t.body.end(), data, data + n);
         return n;
     }
 
-    void finish(Transfer& t, std::string error) {
-        if (t.easy) {
-            curl_multi_remove_handle(multi, t.easy);
-            curl_easy_cleanup(t.easy);
-            t.easy = nullptr;
-        }
-        HttpResult& r = *t.result;
-        r.finished = true;
-        r.error = std::move(error);
-        r.succeeded = r.error.empty();
-        t.completion.finish();
+    void drop(Transfer& t) {
+        if (!t.easy) return;
+        curl_multi_remove_handle(multi, t.easy);
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
     }
 
-    void complete(Transfer& t, CURLcode code) {
-        HttpResult& r = *t.result;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
-        std::string error;
-        if (r.overCap) {
-            error = concat("body larger than ", r.maxBytes, " bytes");
+    bool begin(Transfer& t) {
+        CURL* e = t.easy = curl_easy_init();
+        if (!e) return false;
+        const HttpOptions& o = t.options;
+        curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, o.allowFile ? "http,https,file" : "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(o.maxRedirects));
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, o.timeoutMs);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        // Refuses early when the size is announced; the write callback
+        // catches the rest.
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(o.maxBytes));
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Core::write);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        curl_easy_setopt(e, CURLOPT_USERAGENT, "EmberPatrol/0.1");
+        return curl_multi_add_handle(multi, e) == CURLM_OK;
+    }
+
+    Finished complete(Transfer& t, CURLcode code) {
+        Finished f;
+        f.id = t.id;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &f.status);
+        if (t.overCap) {
+            f.error = concat("body larger than ", t.options.maxBytes, " bytes");
         } else if (code != CURLE_OK) {
-            error = curl_easy_strerror(code);
-            if (t.errorBuffer[0]) error += concat(" (", t.errorBuffer, ")");
-        } else if (r.status != 0 && (r.status < 200 || r.status > 299)) {
-            error = concat("HTTP status ", r.status);
+            f.error = curl_easy_strerror(code);
+            if (t.errorBuffer[0]) f.error += concat(" (", t.errorBuffer, ")");
+        } else if (f.status != 0 && (f.status < 200 || f.status > 299)) {
+            f.error = concat("HTTP status ", f.status);
         }
-        finish(t, std::move(error));
+        f.body = std::move(t.body);
+        return f;
     }
 
+    void run() {
+        std::vector<std::unique_ptr<Transfer>> starting;
+        std::vector<uint64_t> cancelling;
+        std::vector<Finished> done;
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (stop) return;
+                starting.swap(toStart);
+                cancelling.swap(toCancel);
+                for (auto& f : done) finished.push_back(std::move(f));
+            }
+            done.clear();
+            for (auto& t : starting) {
+                if (begin(*t)) {
+                    running.emplace(t->id, std::move(t));
+                } else {
+                    drop(*t);
+                    done.push_back({t->id, 0, "could not start a transfer", {}});
+                }
+            }
+            starting.clear();
+            for (uint64_t id : cancelling) {
+                auto it = running.find(id);
+                if (it == running.end()) continue;
+                drop(*it->second);
+                running.erase(it);
+            }
+            cancelling.clear();
+            int active = 0;
+            curl_multi_perform(multi, &active);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Transfer* t = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                const CURLcode code = msg->data.result;
+                if (!t) continue;
+                done.push_back(complete(*t, code));
+                drop(*t);
+                running.erase(t->id);
+            }
+            if (!done.empty()) continue;  // hand them over before waiting
+            curl_multi_poll(multi, nullptr, 0, kIdleWaitMs, nullptr);
+        }
+    }
+
+    // --- game thread ---
     void cancel(uint64_t id) {
-        auto it = transfers.find(id);
-        if (it == transfers.end()) return;
-        finish(*it->second, "cancelled");
-        transfers.erase(it);
+        auto it = pending.find(id);
+        if (it == pending.end()) return;
+        settle(it->second, 0, "cancelled", {});
+        pending.erase(it);
+        {
+            std::lock_guard lock(mutex);
+            toCancel.push_back(id);
+        }
+        wake();
     }
 };
 
@@ -130,6 +254,9 @@ const std::string& HttpRequest::url() const {
 const std::vector<uint8_t>& HttpRequest::bytes() const {
     return result_ ? result_->body : kNoBytes;
 }
+std::vector<uint8_t> HttpRequest::takeBytes() {
+    return result_ ? std::move(result_->body) : std::vector<uint8_t>{};
+}
 std::string HttpRequest::text() const {
     const auto& b = bytes();
     return std::string(b.begin(), b.end());
@@ -141,73 +268,56 @@ HttpClient::HttpClient(World& world)
 HttpClient::~HttpClient() = default;
 
 size_t HttpClient::inFlight() const {
-    return core_->transfers.size();
+    return core_->pending.size();
 }
 
 HttpRequest HttpClient::get(const std::string& url, const HttpOptions& options) {
     HttpRequest request;
     request.result_ = std::make_shared<HttpResult>();
     request.result_->url = url;
-    request.result_->maxBytes = options.maxBytes;
     request.core_ = core_;
-
-    auto transfer = std::make_unique<HttpRequest::Core::Transfer>();
-    transfer->result = request.result_;
-    transfer->completion = request.completion_;
+    HttpRequest::Core::Pending pending{request.result_, request.completion_};
 
     const bool file = hasScheme(url, "file");
     if (!(hasScheme(url, "http") || hasScheme(url, "https") || (file && options.allowFile))) {
-        core_->finish(*transfer, concat("refused address '", url, "': only http and https",
-                                        options.allowFile ? " and file" : "", " are fetched"));
+        HttpRequest::Core::settle(pending, 0,
+                                  concat("refused address '", url, "': only http and https",
+                                         options.allowFile ? " and file" : "", " are fetched"),
+                                  {});
         return request;
     }
-    if (!core_->multi || !(transfer->easy = curl_easy_init())) {
-        core_->finish(*transfer, "could not start a transfer");
+    if (!core_->multi) {
+        HttpRequest::Core::settle(pending, 0, "could not start a transfer", {});
         return request;
     }
-    CURL* e = transfer->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR,
-                     options.allowFile ? "http,https,file" : "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(options.maxRedirects));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.timeoutMs);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    // Refuses early when the size is announced; the write callback catches
-    // the rest.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBytes));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpRequest::Core::write);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, transfer.get());
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "EmberPatrol/0.1");
-    if (curl_multi_add_handle(core_->multi, e) != CURLM_OK) {
-        core_->finish(*transfer, "could not start a transfer");
-        return request;
+    auto transfer = std::make_unique<HttpRequest::Core::Transfer>();
+    transfer->id = request.id_ = core_->nextId++;
+    transfer->url = url;
+    transfer->options = options;
+    core_->pending.emplace(request.id_, std::move(pending));
+    bool first = false;
+    {
+        std::lock_guard lock(core_->mutex);
+        first = core_->toStart.empty();
+        core_->toStart.push_back(std::move(transfer));
     }
-    request.id_ = core_->nextId++;
-    core_->transfers.emplace(request.id_, std::move(transfer));
+    // One wake-up per batch: the worker takes the whole queue at once.
+    if (first) core_->wake();
     return request;
 }
 
 void HttpClient::poll() {
-    if (!core_->multi || core_->transfers.empty()) return;
-    int running = 0;
-    curl_multi_perform(core_->multi, &running);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(core_->multi, &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        CURL* easy = msg->easy_handle;
-        const CURLcode code = msg->data.result;
-        auto it = std::find_if(core_->transfers.begin(), core_->transfers.end(),
-                               [easy](const auto& kv) { return kv.second->easy == easy; });
-        if (it == core_->transfers.end()) continue;
-        core_->complete(*it->second, code);
-        core_->transfers.erase(it);
+    if (core_->pending.empty()) return;
+    std::vector<HttpRequest::Core::Finished> done;
+    {
+        std::lock_guard lock(core_->mutex);
+        done.swap(core_->finished);
+    }
+    for (auto& f : done) {
+        auto it = core_->pending.find(f.id);
+        if (it == core_->pending.end()) continue;  // cancelled meanwhile
+        HttpRequest::Core::settle(it->second, f.status, std::move(f.error), std::move(f.body));
+        core_->pending.erase(it);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Asynchronous HTTP GET on libcurl's multi interface, stepped once per frame
-// by the world: no thread blocks a frame, and waiting routines co_await a
-// request's completion.
+// Asynchronous HTTP GET on libcurl's multi interface. The transfers run on
+// one worker thread of the client's own, so neither connecting, reading nor
+// a hundred sockets at once costs the game thread a frame; once per frame
+// the world collects what has finished, and waiting routines co_await a
+// request's completion. Results are only ever touched on the game thread.
 //
 //   HttpRequest request = world().subsystem<HttpClient>().get(url, {});
 //   co_await request;
@@ -33,7 +35,8 @@ struct HttpOptions {
     bool allowFile = false;
 };
 
-// What a finished transfer left; shared between the handle and the client.
+// What a finished transfer left; shared between the handle and the client,
+// both on the game thread.
 struct HttpResult {
     bool finished = false;
     bool succeeded = false;  // transport fine and, for http(s), a 2xx status
@@ -41,8 +44,6 @@ struct HttpResult {
     std::string error;       // empty on success
     std::string url;
     std::vector<uint8_t> body;
-    size_t maxBytes = 0;
-    bool overCap = false;
 };
 
 class HttpRequest {
@@ -62,6 +63,8 @@ class HttpRequest {
     const std::string& url() const;
     const std::vector<uint8_t>& bytes() const;
     std::string text() const;
+    // Moves the body out (for a decoder), leaving it empty.
+    std::vector<uint8_t> takeBytes();
     // Stops the transfer now; a cancelled request is done and not ok.
     void cancel();
 
@@ -91,11 +94,11 @@ class HttpClient : public Subsystem {
     HttpRequest get(const std::string& url, const HttpOptions& options);
     size_t inFlight() const;
 
-    // Moves the transfers on; the world calls it every frame, tests and
-    // benchmarks may call it between frames.
+    // Hands finished transfers to their requests; the world calls it every
+    // frame, tests and benchmarks may call it between frames.
     void poll();
     void beforeUpdate(float) override { poll(); }
-    int order() const override { return -100; }
+    int order() const override { return int(SubsystemOrder::network); }
 
   private:
     std::shared_ptr<HttpRequest::Core> core_;

@@ -19,7 +19,7 @@ class ParticleSystem : public Subsystem {
   public:
     explicit ParticleSystem(World& world);
     ~ParticleSystem() override;
-    int order() const override { return 200; }
+    int order() const override { return int(SubsystemOrder::particles); }
 
     void fixedStep(float stepLength) override;
 

@@ -23,7 +23,7 @@ class PhysicsWorld : public Subsystem {
   public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
-    int order() const override { return 100; }
+    int order() const override { return int(SubsystemOrder::physics); }
 
     void setGravity(const Vec3& g);
     Vec3 gravity() const;

@@ -9,7 +9,7 @@
 #include "engine/core/app_services.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "engine/core/input.h"
 #include "engine/platform/gl_driver_pin.h"
 #include "engine/platform/sdl_gamepad.h"
 #include "engine/platform/sdl_keys.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/backend.h"
+#include "engine/core/backend.h"
 
 namespace ember {
 

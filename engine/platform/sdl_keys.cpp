@@ -1,6 +1,6 @@
 #include "engine/platform/sdl_keys.h"
 
-#include "engine/input/input.h"
+#include "engine/core/input.h"
 
 namespace ember {
 

@@ -1,5 +1,5 @@
 #pragma once
-// SDL key events to the engine's key names (see engine/input/input.h), and
+// SDL key events to the engine's key names (see engine/core/input.h), and
 // keys held from more than one device at once.
 #include <SDL.h>
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/headless_backend.h"
 #include "engine/core/world.h"
-#include "engine/platform/headless_backend.h"
 
 namespace ember {
 

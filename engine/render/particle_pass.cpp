@@ -15,8 +15,10 @@ ParticlePass::~ParticlePass() {
 bool ParticlePass::start(std::string* error) {
     if (!program_.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error))
         return false;
-    u_ = {program_.uniform("uViewProj"), program_.uniform("uRight"),     program_.uniform("uUp"),
-          program_.uniform("uEye"),      program_.uniform("uFogColour"), program_.uniform("uFog")};
+    u_ = {program_.uniform("uViewProj"),     program_.uniform("uRight"),
+          program_.uniform("uUp"),           program_.uniform("uEye"),
+          program_.uniform("uFogColour"),    program_.uniform("uFog"),
+          program_.uniform("uPixelsPerUnit")};
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &buffer_);
     glBindVertexArray(vao_);
@@ -88,6 +90,9 @@ void ParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, FrameSt
     glUniform3fv(u_.fogColour, 1, glm::value_ptr(env.fogColour));
     glUniform3f(u_.fog, env.fogStart, 1.f / std::max(env.fogEnd - env.fogStart, 1e-3f),
                 env.fog ? 1.f : 0.f);
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glUniform1f(u_.pixelsPerUnit, 0.5f * float(viewport[3]) * view.projection[1][1]);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

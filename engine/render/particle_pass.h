@@ -30,7 +30,7 @@ class ParticlePass {
     std::vector<std::pair<float, uint32_t>> order_;
     std::vector<ParticleInstance> sorted_;
     struct {
-        GLint viewProj, right, up, eye, fogColour, fog;
+        GLint viewProj, right, up, eye, fogColour, fog, pixelsPerUnit;
     } u_{};
 };
 

@@ -26,12 +26,12 @@ namespace ember {
 
 namespace {
 
-GLuint makeSampler(GLint wrap) {
+GLuint makeSampler(GLint wrap, GLint minify) {
     GLuint s = 0;
     glGenSamplers(1, &s);
     glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
     glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
-    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minify);
     glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return s;
 }
@@ -72,8 +72,11 @@ bool Renderer::start(RenderSurface& surface, std::shared_ptr<const Font> font, s
         return false;
     }
     cache_ = std::make_unique<GpuCache>(owner_, scene_->instanceBuffer());
-    meshSampler_ = makeSampler(GL_REPEAT);
-    guiSampler_ = makeSampler(GL_CLAMP_TO_EDGE);
+    meshSampler_ = makeSampler(GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR);
+    // The 2D queue draws its images at or near their own size: plain
+    // bilinear filtering, without the level-of-detail sums per pixel that
+    // mipmaps cost a software rasteriser.
+    guiSampler_ = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
     glGenBuffers(1, &keptPixels_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -111,18 +114,24 @@ void Renderer::render() {
     drawableEmpty_ = drawable_.x < 1.f || drawable_.y < 1.f;
     if (drawableEmpty_) return;
 
+    gather();
+    drawOrder_.clear();
+    bool screenCovered = false;
+    for (const Camera* c : cameras_) {
+        if (!c->isActiveAndEnabled() || (c->targetTexture && !(passes & passTargets))) continue;
+        drawOrder_.push_back(c);
+        if (!c->targetTexture && c->viewport == Vec4(0.f, 0.f, 1.f, 1.f)) screenCovered = true;
+    }
+    // A camera over the whole window clears it itself; clearing twice costs a
+    // software rasteriser a full-screen pass.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, GLsizei(drawable_.x), GLsizei(drawable_.y));
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    gather();
-    drawOrder_.clear();
-    for (const Camera* c : cameras_)
-        if (c->isActiveAndEnabled() && (!c->targetTexture || (passes & passTargets)))
-            drawOrder_.push_back(c);
+    if (!screenCovered) {
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     // Targets first, so a screen camera can show what they hold this frame.
     std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const Camera* a, const Camera* b) {
         if (bool(a->targetTexture) != bool(b->targetTexture)) return bool(a->targetTexture);
@@ -215,10 +224,13 @@ void Renderer::drawCamera(const Camera& camera) {
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    // The sky paints every pixel of the view, so it stands in for the colour
+    // clear: one full-screen pass instead of two.
+    const bool sky = camera.clearToSky && (passes & passSky);
     const Vec3 horizon = frame_.sky.horizon;
     const Vec4 clear = camera.clearToSky ? Vec4(horizon, 1.f) : camera.clearColour;
     glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 
     ViewSetup view;
@@ -231,9 +243,9 @@ void Renderer::drawCamera(const Camera& camera) {
     view.up = o.up();
     view.forward = o.forward();
 
+    if (sky) scene_->drawSky(frame_, view);
     scene_->drawOpaque(frame_, view, *cache_, meshSampler_, stats_,
                        {(passes & passGround) != 0, (passes & passProps) != 0});
-    if (camera.clearToSky && (passes & passSky)) scene_->drawSky(frame_, view);
     if (passes & passBlended) scene_->drawBlended(frame_, view, *cache_, meshSampler_, stats_);
     if (passes & passParticles) particles_->draw(frame_, view, stats_);
     ++stats_.cameras;

@@ -33,7 +33,7 @@ class Renderer : public Subsystem {
     bool start(RenderSurface& surface, std::shared_ptr<const Font> font, std::string* error);
     bool started() const { return started_; }
 
-    int order() const override { return 1000; }
+    int order() const override { return int(SubsystemOrder::rendering); }
     void render() override;
     void renderGui(const GuiPass& gui) override;
 

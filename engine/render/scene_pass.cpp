@@ -62,8 +62,10 @@ bool ScenePass::start(std::string* error) {
         std::string vertex = shaders::kMeshVertex, fragment = shaders::kMeshFragment;
         const std::string version = "#version 330 core\n";
         std::string defines;
-        if (v & 2) defines += "#define BLOB_SHADOWS 1\n";
-        if (v & 1) defines += "#define TEXTURED 1\n";
+        if (v & 2)
+            defines += "#define BLOB_SHADOWS 1\n";
+        else if (v & 1)
+            defines += "#define TEXTURED 1\n";
         vertex.insert(vertex.find(version) + version.size(), defines);
         fragment.insert(fragment.find(version) + version.size(), defines);
         if (!meshPrograms_[v].build("mesh", vertex.c_str(), fragment.c_str(), error)) return false;
@@ -76,8 +78,9 @@ bool ScenePass::start(std::string* error) {
     }
     if (!skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     const GlProgram& s = skyProgram_;
-    sky_ = {s.uniform("uInverseViewProj"), s.uniform("uEye"),    s.uniform("uTop"),
-            s.uniform("uHorizon"),         s.uniform("uBottom"), s.uniform("uGrid")};
+    sky_ = {
+        s.uniform("uInverseViewProj"), s.uniform("uEye"),  s.uniform("uTop"), s.uniform("uHorizon"),
+        s.uniform("uBottom"),          s.uniform("uGrid"), s.uniform("uRows")};
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &skyVao_);
     return true;
@@ -157,8 +160,8 @@ bool underAShadow(const RenderFrame& frame, const Vec3& lo, const Vec3& hi) {
 
 }  // namespace
 
-void ScenePass::useMeshProgram(bool shadowed, const PreparedMesh& m) {
-    const int v = variant(shadowed, m.renderer->material.texture != nullptr);
+void ScenePass::useMeshProgram(bool shadowPass, const PreparedMesh& m) {
+    const int v = variant(shadowPass, m.renderer->material.texture != nullptr);
     if (v != currentProgram_) {
         meshPrograms_[v].use();
         currentProgram_ = v;
@@ -181,6 +184,7 @@ void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCa
     setFrameUniforms(frame, view);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, sampler);
+    receivers_.clear();
     for (size_t i = 0; i < items_.size();) {
         const PreparedMesh& first = *items_[i].mesh;
         size_t end = i + 1;
@@ -191,17 +195,21 @@ void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCa
         glBindTexture(GL_TEXTURE_2D, first.texture.name);
         glBindVertexArray(first.gpu->vao);
         cache.bindInstances(i);
+        Receiver receiver{&first, i, end, {}, {}};
         if (first.gpu->chunks.empty()) {
+            useMeshProgram(false, first);
+            glDrawElementsInstanced(GL_TRIANGLES, first.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(end - i));
+            ++stats.drawCalls;
             bool shadowed = false;
             for (size_t k = i; k < end && !shadowed && mat.lit; ++k)
                 shadowed =
                     underAShadow(frame, items_[k].mesh->boundsMin, items_[k].mesh->boundsMax);
-            useMeshProgram(shadowed, first);
-            glDrawElementsInstanced(GL_TRIANGLES, first.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    GLsizei(end - i));
-            ++stats.drawCalls;
+            if (shadowed && mat.blend == BlendMode::opaque) receivers_.push_back(receiver);
         } else {
-            drawChunks(frame, first, view, stats);
+            drawChunks(frame, first, view, stats, receiver);
+            if (!receiver.counts.empty() && mat.blend == BlendMode::opaque)
+                receivers_.push_back(std::move(receiver));
         }
         stats.meshesDrawn += int(end - i);
         i = end;
@@ -209,33 +217,106 @@ void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCa
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    drawShadows(frame, view, cache, stats);
 }
 
-// The chunks in view, in two multi-draws: those under a shadow with the
-// shadowed program, the rest (nearly all) with the plain one.
-void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, const ViewSetup& view,
-                           FrameStats& stats) {
-    const Frustum frustum(view.viewProjection);
-    for (int under : {0, 1}) {
-        chunkCounts_[under].clear();
-        chunkOffsets_[under].clear();
+namespace {
+
+// Where on the screen (window pixels, x0 y0 x1 y1) the frame's blob shadows
+// can fall: the boxes under each caster, projected. Empty when none is in view.
+Vec4 shadowRect(const RenderFrame& frame, const ViewSetup& view, const GLint viewport[4]) {
+    Vec2 lo(1e9f), hi(-1e9f);
+    const float fade = frame.sky.blobShadowFadeHeight;
+    for (int i = 0; i < frame.shadowCount; ++i) {
+        const Vec4& s = frame.shadows[size_t(i)];
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 corner(s.x + ((k & 1) ? s.w : -s.w), (k & 2) ? s.y : s.y - fade,
+                              s.z + ((k & 4) ? s.w : -s.w));
+            const Vec4 clip = view.viewProjection * Vec4(corner, 1.f);
+            // A corner behind the eye: the box may cover any part of the view.
+            if (clip.w <= 1e-3f)
+                return Vec4(float(viewport[0]), float(viewport[1]),
+                            float(viewport[0] + viewport[2]), float(viewport[1] + viewport[3]));
+            const Vec2 ndc = Vec2(clip) / clip.w;
+            lo = glm::min(lo, ndc);
+            hi = glm::max(hi, ndc);
+        }
     }
+    lo = glm::clamp(lo, Vec2(-1.f), Vec2(1.f));
+    hi = glm::clamp(hi, Vec2(-1.f), Vec2(1.f));
+    if (hi.x <= lo.x || hi.y <= lo.y) return Vec4(0.f);
+    const Vec2 origin = Vec2(float(viewport[0]), float(viewport[1]));
+    const Vec2 size = Vec2(float(viewport[2]), float(viewport[3]));
+    const Vec2 a = origin + (lo * 0.5f + 0.5f) * size, b = origin + (hi * 0.5f + 0.5f) * size;
+    return Vec4(std::floor(a.x) - 1.f, std::floor(a.y) - 1.f, std::ceil(b.x) + 1.f,
+                std::ceil(b.y) + 1.f);
+}
+
+}  // namespace
+
+// Blob shadows darken what is already drawn: the meshes under a caster are
+// drawn once more, only inside the shadows' rectangle on the screen, with a
+// program that works out the shade and multiplies it onto the picture. The
+// whole view then shades with the plain program, and only the few pixels
+// near a shadow pay for the shadow's sums.
+void ScenePass::drawShadows(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
+                            FrameStats& stats) {
+    if (receivers_.empty()) return;
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const Vec4 rect = shadowRect(frame, view, viewport);
+    if (rect.z <= rect.x || rect.w <= rect.y) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(rect.x), GLint(rect.y), GLsizei(rect.z - rect.x), GLsizei(rect.w - rect.y));
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.f, -1.f);
+    for (const Receiver& r : receivers_) {
+        useMeshProgram(true, *r.mesh);
+        glBindVertexArray(r.mesh->gpu->vao);
+        cache.bindInstances(r.first);
+        if (r.counts.empty()) {
+            glDrawElementsInstanced(GL_TRIANGLES, r.mesh->gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(r.end - r.first));
+        } else {
+            glMultiDrawElements(GL_TRIANGLES, r.counts.data(), GL_UNSIGNED_INT, r.offsets.data(),
+                                GLsizei(r.counts.size()));
+        }
+        ++stats.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// The chunks in view in one multi-draw; those under a shadow are noted for
+// the shadow pass.
+void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, const ViewSetup& view,
+                           FrameStats& stats, Receiver& shadowed) {
+    const Frustum frustum(view.viewProjection);
+    chunkCounts_.clear();
+    chunkOffsets_.clear();
     for (const MeshChunk& c : m.gpu->chunks) {
         Vec3 lo, hi;
         transformBounds(m.model, c.boundsMin, c.boundsMax, lo, hi);
         if (!frustum.intersects(lo, hi)) continue;
-        const int under = m.renderer->material.lit && underAShadow(frame, lo, hi) ? 1 : 0;
-        chunkCounts_[under].push_back(c.count);
-        chunkOffsets_[under].push_back(reinterpret_cast<const void*>(c.byteOffset));
+        chunkCounts_.push_back(c.count);
+        chunkOffsets_.push_back(reinterpret_cast<const void*>(c.byteOffset));
+        if (m.renderer->material.lit && underAShadow(frame, lo, hi)) {
+            shadowed.counts.push_back(c.count);
+            shadowed.offsets.push_back(chunkOffsets_.back());
+        }
     }
-    for (int under : {0, 1}) {
-        if (chunkCounts_[under].empty()) continue;
-        useMeshProgram(under == 1, m);
-        glMultiDrawElements(GL_TRIANGLES, chunkCounts_[under].data(), GL_UNSIGNED_INT,
-                            chunkOffsets_[under].data(), GLsizei(chunkCounts_[under].size()));
-        stats.chunksDrawn += int(chunkCounts_[under].size());
-        ++stats.drawCalls;
-    }
+    if (chunkCounts_.empty()) return;
+    useMeshProgram(false, m);
+    glMultiDrawElements(GL_TRIANGLES, chunkCounts_.data(), GL_UNSIGNED_INT, chunkOffsets_.data(),
+                        GLsizei(chunkCounts_.size()));
+    stats.chunksDrawn += int(chunkCounts_.size());
+    ++stats.drawCalls;
 }
 
 void ScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
@@ -250,20 +331,61 @@ void ScenePass::drawBlended(const RenderFrame& frame, const ViewSetup& view, Gpu
     drawItems(frame, view, cache, sampler, stats);
 }
 
+namespace {
+
+// The sky's elevation (sine of the angle above the horizon) seen through a
+// point of the screen.
+float elevationAt(const Mat4& inverse, const Vec3& eye, float x, float y) {
+    const Vec4 far = inverse * Vec4(x, y, 1.f, 1.f);
+    const Vec3 ray = Vec3(far) / far.w - eye;
+    return ray.y / std::max(glm::length(ray), 1e-6f);
+}
+
+// The lowest screen row (normalised y) at or above which the view looks
+// above the horizon, across the whole width; 1 when none does. The horizon
+// is a straight line on the screen, so its two ends bound it.
+float horizonRow(const Mat4& inverse, const Vec3& eye) {
+    float lowest = 1.f;
+    for (float x : {-1.f, 1.f}) {
+        if (elevationAt(inverse, eye, x, -1.f) >= 0.f) return -1.f;
+        if (elevationAt(inverse, eye, x, 1.f) < 0.f) continue;
+        float below = -1.f, above = 1.f;
+        for (int i = 0; i < 20; ++i) {
+            const float mid = 0.5f * (below + above);
+            (elevationAt(inverse, eye, x, mid) >= 0.f ? above : below) = mid;
+        }
+        lowest = std::min(lowest, below);
+    }
+    return lowest;
+}
+
+}  // namespace
+
 void ScenePass::drawSky(const RenderFrame& frame, const ViewSetup& view) {
     const SkyLook& env = frame.sky;
-    skyProgram_.use();
     const Mat4 inverse = glm::inverse(view.viewProjection);
+    float bottom = -1.f;
+    // Upright views only: rolled past level, the screen's rows no longer
+    // climb with the sky.
+    if (env.groundToHorizon && view.up.y > 0.2f) {
+        bottom = horizonRow(inverse, view.eye);
+        if (bottom >= 1.f) return;  // looking down: ground fills the view
+        bottom = std::max(bottom - 0.02f, -1.f);
+    }
+    skyProgram_.use();
     glUniformMatrix4fv(sky_.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3fv(sky_.eye, 1, glm::value_ptr(view.eye));
     glUniform3fv(sky_.top, 1, glm::value_ptr(env.top));
     glUniform3fv(sky_.horizon, 1, glm::value_ptr(env.horizon));
     glUniform3fv(sky_.bottom, 1, glm::value_ptr(env.bottom));
     glUniform2i(sky_.grid, shaders::kSkyColumns, shaders::kSkyRows);
+    glUniform2f(sky_.rows, bottom, 1.f);
     glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyColumns * shaders::kSkyRows * 6);
     glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // GLSL 3.30 sources of the renderer's programs. The mesh and particle
-// programs share the fog; lit meshes also take the blob shadows. The mesh
-// program is built in variants, with BLOB_SHADOWS defined and without: only what
-// lies under a shadow pays for it, which on a software rasteriser is most of
-// the frame's cost saved. Likewise TEXTURED: most meshes are plain colour
-// and need no texture fetch.
+// programs share the fog. The mesh program is built in variants: plain,
+// TEXTURED (most meshes are plain colour and need no texture fetch), and
+// BLOB_SHADOWS, the shadow pass that darkens lit meshes under a caster only
+// inside the shadows' patch of the screen; on a software rasteriser what a
+// pixel does not compute is most of the frame's cost saved.
 namespace ember::shaders {
 
 inline constexpr int kMaxBlobShadows = 8;
@@ -95,17 +95,12 @@ float blobShade() {
 }
 #endif
 void main() {
-#if defined(TEXTURED) || defined(BLOB_SHADOWS)
-#ifdef TEXTURED
+#if defined(BLOB_SHADOWS)
+    // The shadow pass: a shade multiplied onto what is drawn, thinning in fog.
+    fragColour = vec4(vec3(mix(blobShade(), 1.0, vFog)), 1.0);
+#elif defined(TEXTURED)
     vec4 albedo = texture(uTexture, vUv) * vColour;
-#else
-    vec4 albedo = vColour;
-#endif
-    vec3 colour = albedo.rgb * vLight;
-#ifdef BLOB_SHADOWS
-    if (uLit != 0) colour *= blobShade();
-#endif
-    colour += vEmissive;
+    vec3 colour = albedo.rgb * vLight + vEmissive;
     fragColour = vec4(mix(colour, uFogColour, vFog), albedo.a);
 #else
     fragColour = vColour;
@@ -113,13 +108,14 @@ void main() {
 }
 )";
 
-// A grid of cells over the viewport at the far plane; drawn after opaque
-// meshes, so only uncovered pixels pay for it. The gradient is worked out at
-// the grid's corners: a per-pixel ray costs a software rasteriser several
-// milliseconds a frame, and the sky's colour changes smoothly enough that
-// the cells do not show.
-inline constexpr int kSkyColumns = 8;
-inline constexpr int kSkyRows = 40;
+// A grid of cells over the whole viewport, drawn first and without a depth
+// test in place of the colour clear. The gradient is worked out at the
+// grid's corners and the fragment stage only passes the colour on: a
+// software rasteriser has a fast path for just that, where a per-pixel ray
+// costs it several milliseconds a frame. The sky's colour changes smoothly
+// enough that the cells do not show.
+inline constexpr int kSkyColumns = 6;
+inline constexpr int kSkyRows = 24;
 
 inline constexpr const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInverseViewProj;
@@ -128,33 +124,37 @@ uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform ivec2 uGrid;  // columns, rows
-out vec3 vColour;
+uniform vec2 uRows;   // the grid's bottom and top edge in normalised device y
+out vec4 vColour;
 const ivec2 kCorner[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1),
                                   ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
 void main() {
     int cell = gl_VertexID / 6;
     ivec2 at = ivec2(cell % uGrid.x, cell / uGrid.x) + kCorner[gl_VertexID % 6];
-    vec2 ndc = vec2(at) / vec2(uGrid) * 2.0 - 1.0;
+    vec2 t = vec2(at) / vec2(uGrid);
+    vec2 ndc = vec2(t.x * 2.0 - 1.0, mix(uRows.x, uRows.y, t.y));
     vec4 far = uInverseViewProj * vec4(ndc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uEye);
     float up = dir.y;
-    vColour = up >= 0.0 ? mix(uHorizon, uTop, sqrt(up)) : mix(uHorizon, uBottom, sqrt(-up));
+    vColour = vec4(up >= 0.0 ? mix(uHorizon, uTop, sqrt(up)) : mix(uHorizon, uBottom, sqrt(-up)), 1.0);
     gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec3 vColour;
+in vec4 vColour;
 out vec4 fragColour;
 void main() {
-    fragColour = vec4(vColour, 1.0);
+    fragColour = vColour;
 }
 )";
 
-// Particles are octagons around their disc rather than squares: the
-// corners a square adds are never seen and still cost blending. Fog is
-// worked out once per particle. The fragment stage is a few multiplies; a
-// software rasteriser blends hundreds of overlapping smoke puffs a frame.
+// Particles big on the screen are octagons around their disc rather than
+// squares: the corners a square adds are never seen and still cost
+// blending. Small ones stay squares, whose two triangles set up faster than
+// the octagon's six. Fog is worked out once per particle. The fragment stage
+// is a few multiplies; a software rasteriser blends hundreds of overlapping
+// smoke puffs a frame.
 inline constexpr int kParticleCorners = 8;
 
 inline constexpr const char* kParticleVertex = R"(#version 330 core
@@ -165,16 +165,23 @@ uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uEye;
 uniform vec3 uFogColour;
-uniform vec3 uFog;  // start, 1 / (end - start), on
+uniform vec3 uFog;             // start, 1 / (end - start), on
+uniform float uPixelsPerUnit;  // pixels across one unit at distance one
 out vec2 vCorner;
 out vec4 vColour;
 // A strip zig-zagging across the octagon, whose sides touch the unit circle.
-const vec2 kCorner[8] = vec2[8](vec2(0.38268, -0.92388), vec2(0.92388, -0.38268),
-                                vec2(-0.38268, -0.92388), vec2(0.92388, 0.38268),
-                                vec2(-0.92388, -0.38268), vec2(0.38268, 0.92388),
-                                vec2(-0.92388, 0.38268), vec2(-0.38268, 0.92388));
+const vec2 kOctagon[8] = vec2[8](vec2(0.38268, -0.92388), vec2(0.92388, -0.38268),
+                                 vec2(-0.38268, -0.92388), vec2(0.92388, 0.38268),
+                                 vec2(-0.92388, -0.38268), vec2(0.38268, 0.92388),
+                                 vec2(-0.92388, 0.38268), vec2(-0.38268, 0.92388));
+// The square as the same strip, its last corner repeated into nothing.
+const vec2 kSquare[8] = vec2[8](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0),
+                                vec2(1.0, 1.0), vec2(1.0, 1.0), vec2(1.0, 1.0),
+                                vec2(1.0, 1.0), vec2(1.0, 1.0));
 void main() {
-    vec2 corner = kCorner[gl_VertexID] * 1.08239;
+    vec4 centre = uViewProj * vec4(iCentreSize.xyz, 1.0);
+    float pixels = iCentreSize.w * uPixelsPerUnit / max(centre.w, 1e-3);
+    vec2 corner = pixels > 24.0 ? kOctagon[gl_VertexID] * 1.08239 : kSquare[gl_VertexID];
     vec3 world = iCentreSize.xyz + (uRight * corner.x + uUp * corner.y) * (0.5 * iCentreSize.w);
     float fog = clamp((length(iCentreSize.xyz - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     vCorner = corner;

@@ -21,7 +21,7 @@ struct PointerEvent;
 class UiSystem : public Subsystem {
   public:
     explicit UiSystem(World& world) : Subsystem(world) {}
-    int order() const override { return 200; }
+    int order() const override { return int(SubsystemOrder::ui); }
     void beforeUpdate(float frameTime) override;
     void render() override;
 

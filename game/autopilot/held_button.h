@@ -2,8 +2,8 @@
 // One on-screen button the autopilot holds like a finger would: it touches
 // the middle of the button and lifts off there, through the same input the
 // screen delivers, so hidden or covered buttons cannot be pressed.
+#include "engine/core/input.h"
 #include "engine/core/ref.h"
-#include "engine/input/input.h"
 #include "engine/ui/widget.h"
 
 namespace ember {

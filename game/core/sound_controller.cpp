@@ -7,14 +7,6 @@
 
 namespace ember {
 
-SoundController::SoundController() {
-    expose("PlayMainMenuMusic", &SoundController::PlayMainMenuMusic);
-    expose("StopMusic", &SoundController::StopMusic);
-    expose("PlayButtonClick", &SoundController::PlayButtonClick);
-    expose("LevelClearSound", &SoundController::LevelClearSound);
-    expose("LevelFailedSound", &SoundController::LevelFailedSound);
-}
-
 void SoundController::onCreate() {
     auto& statics = world().statics<Statics>();
     if (statics.isCreated) {

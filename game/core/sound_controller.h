@@ -16,7 +16,7 @@ namespace ember {
 
 class SoundController : public BehaviourOf<SoundController> {
   public:
-    SoundController();
+    SoundController() = default;
     std::string_view typeName() const override { return "SoundController"; }
 
     // Editor-set; scene data that leaves a clip empty gets the synthesised one.

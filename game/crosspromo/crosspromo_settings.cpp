@@ -27,8 +27,7 @@ CrossPromoSettings loadCrossPromoSettings(const World& world, const std::string&
 
 std::string catalogueAddress(const World& world, const std::string& setting) {
     if (setting.empty() || !urlScheme(setting).empty()) return setting;
-    return fileUrl(
-        std::filesystem::absolute(world.assetPath(setting)).lexically_normal().string());
+    return fileUrl(std::filesystem::absolute(world.assetPath(setting)).lexically_normal().string());
 }
 
 }  // namespace ember

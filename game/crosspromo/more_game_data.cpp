@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/net/http_client.h"
 #include "engine/net/url.h"
-#include "engine/render/image_codec.h"
+#include "engine/render/image_decoder.h"
 #include "engine/render/sprite.h"
 #include "game/crosspromo/store_link.h"
 #include "game/services/ads_manager.h"
@@ -228,9 +228,17 @@ Routine MoreGameData::fetchImage(std::string URL, int index,
     limits.maxBytes = settings.imageMaxBytes;
     limits.maxWidth = settings.imageMaxWidth;
     limits.maxHeight = settings.imageMaxHeight;
+    ImageDecodeRequest decoded =
+        world().subsystem<ImageDecoder>().decode(request.takeBytes(), limits);
+    co_await decoded;
     // A picture that did not arrive whole leaves its slot empty, so no view
     // shows a game with a blank icon.
-    if (!loadImageInto(*texture, request.bytes(), address, limits)) co_return;
+    if (!decoded.ok()) {
+        logWarning("image '", address, "' not loaded: ", decoded.error());
+        co_return;
+    }
+    DecodedImage image = decoded.take();
+    texture->replace(image.width, image.height, std::move(image.rgba));
     if (size_t(index) < into->size()) (*into)[size_t(index)] = std::move(texture);
 }
 

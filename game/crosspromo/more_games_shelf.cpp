@@ -14,15 +14,21 @@ void MoreGamesShelf::onActivate() {
 Routine MoreGamesShelf::fill() {
     Ref<MoreGameData> catalogue(MoreGameData::Instance(world()));
     if (!catalogue) co_return;
+    // While the panel is open, icons that arrive join the row.
+    size_t shown = size_t(-1);
+    auto arrived = [catalogue] {
+        size_t n = 0;
+        if (catalogue)
+            for (const auto& icon : catalogue->Icons) n += icon ? 1 : 0;
+        return n;
+    };
     // Named: see MoreGames_Loading::fill.
-    WaitUntil anyIcon{[catalogue] {
-        if (!catalogue) return false;
-        for (const auto& icon : catalogue->Icons)
-            if (icon) return true;
-        return false;
-    }};
-    co_await anyIcon;
-    rebuild();
+    WaitUntil changed{[&] { return arrived() != shown; }};
+    for (;;) {
+        co_await changed;
+        shown = arrived();
+        rebuild();
+    }
 }
 
 void MoreGamesShelf::rebuild() {

@@ -17,7 +17,7 @@ namespace {
 
 using ui_kit::Rect;
 
-const Vec4 kCardColour{0.08f, 0.1f, 0.14f, 0.96f};
+const Vec4 kCardColour{0.08f, 0.1f, 0.14f, 1.f};
 const Vec4 kStarOn{1.f, 0.78f, 0.2f, 1.f};
 const Vec4 kStarOff{1.f, 1.f, 1.f, 0.18f};
 
@@ -121,6 +121,7 @@ SceneObject& interstitialTemplate(World& world, const CrossPromoSettings& s, boo
         world, root, "Card",
         {Vec2(0.5f, top ? 0.05f : 0.95f), Vec2(0.f), size, Vec2(0.5f, top ? 0.f : 1.f)},
         kCardColour);
+    card.sprite = nullptr;  // a rounded face stretched this far bulges
     ui_kit::text(world, card.object(), "Heading",
                  {Vec2(0.f), Vec2(32.f, 24.f), {600.f, 52.f}, Vec2(0.f)}, "More Games", 40.f,
                  ui_kit::kAccent)
@@ -136,8 +137,9 @@ SceneObject& interstitialTemplate(World& world, const CrossPromoSettings& s, boo
     return root;
 }
 
-// A MoreGamesList item: the icon as its button, the name under it.
-SceneObject& itemTemplate(World& world, const std::string& name, float iconSize) {
+// A MoreGamesList item: the icon as its button, with the name.
+SceneObject& itemTemplate(World& world, const std::string& name, float iconSize,
+                          bool titleBeside = false) {
     SceneObject& root = world.createTemplate(name);
     Image& face = root.add<Image>();
     face.size = Vec2(iconSize);
@@ -145,9 +147,13 @@ SceneObject& itemTemplate(World& world, const std::string& name, float iconSize)
     auto& item = root.add<MoreGamesList>();
     item.icon = &face;
     item.Download = &root.add<Button>();
-    Text& title = ui_kit::text(
-        world, root, "Title",
-        {Vec2(0.5f, 1.f), Vec2(0.f, 8.f), {iconSize * 2.f, 30.f}, Vec2(0.5f, 0.f)}, "", 22.f);
+    // Under the icon, or beside it in a banner's strip.
+    const ui_kit::Rect under{
+        Vec2(0.5f, 1.f), Vec2(0.f, 8.f), {iconSize * 2.f, 30.f}, Vec2(0.5f, 0.f)};
+    const ui_kit::Rect beside{Vec2(1.f, 0.5f), Vec2(16.f, 0.f), {340.f, 40.f}, Vec2(0.f, 0.5f)};
+    Text& title = ui_kit::text(world, root, "Title", titleBeside ? beside : under, "",
+                               titleBeside ? 26.f : 22.f);
+    if (titleBeside) title.align = TextAlign::left;
     item.title = &title;
     onClick(*item.Download, item, &MoreGamesList::OnButtonClick);
     return root;
@@ -161,7 +167,6 @@ SceneObject& bannerTemplate(World& world, const CrossPromoSettings& s, bool top)
     strip.pivot = Vec2(0.5f, top ? 0.f : 1.f);
     strip.size = Vec2(720.f, 110.f);
     strip.colour = kCardColour;
-    strip.sprite = nullptr;
     auto& view = root.add<MoreGames_MainMenu>();
     view.developerPageUrl = s.developerPageUrl;
     view.appDetailsUrlPrefix = s.appDetailsUrlPrefix;
@@ -169,12 +174,12 @@ SceneObject& bannerTemplate(World& world, const CrossPromoSettings& s, bool top)
     Image& holder = items.add<Image>();
     holder.anchorMin = holder.anchorMax = Vec2(0.f, 0.5f);
     holder.pivot = Vec2(0.f, 0.5f);
-    holder.anchoredPosition = Vec2(20.f, -12.f);
+    holder.anchoredPosition = Vec2(20.f, 0.f);
     holder.size = Vec2(80.f);
     holder.colour = Vec4(0.f);
     holder.raycastTarget = false;
     view.itemsParent = &items;
-    view.itemPrefab = &itemTemplate(world, "MoreGamesBannerItem", 64.f);
+    view.itemPrefab = &itemTemplate(world, "MoreGamesBannerItem", 72.f, true);
     Button& get = ui_kit::textButton(
         world, root, "Download",
         {Vec2(1.f, 0.5f), Vec2(-110.f, 0.f), {180.f, 64.f}, Vec2(1.f, 0.5f)}, "Play now");
@@ -231,8 +236,12 @@ MoreGamesPanelViews addMoreGamesPanelContent(World& world, SceneObject& panel) {
     const CrossPromoSettings s = loadCrossPromoSettings(world);
     MoreGamesPanelViews views;
     const Vec2 size{1000.f, 640.f};
+    // The backdrop takes every press, so the menu under the panel stays put.
+    Image& dim = ui_kit::backdrop(world, panel, "MoreGamesBackdrop", Vec4(0.f, 0.f, 0.f, 0.6f));
+    dim.object().add<Button>().normalTint = Vec4(1.f);
     Image& card =
         ui_kit::image(world, panel, "MoreGamesCard", {Vec2(0.5f), Vec2(0.f), size}, kCardColour);
+    card.sprite = nullptr;
     ui_kit::text(world, card.object(), "Heading",
                  {Vec2(0.f), Vec2(32.f, 24.f), {600.f, 52.f}, Vec2(0.f)}, "More Games", 40.f,
                  ui_kit::kAccent)
@@ -249,9 +258,16 @@ MoreGamesPanelViews addMoreGamesPanelContent(World& world, SceneObject& panel) {
     auto& shelf = row.add<MoreGamesShelf>();
     shelf.itemsParent = &row;
     shelf.itemPrefab = &itemTemplate(world, "MoreGamesShelfItem", 88.f);
-    shelf.spacing = 150.f;
+    shelf.spacing = 190.f;
     views.shelf = &shelf;
     return views;
+}
+
+void addCrossPromotionToMenu(World& world, SceneObject* moreGamesPanel,
+                             SceneObject* promotionSlot) {
+    addMoreGameData(world);
+    if (moreGamesPanel) addMoreGamesPanelContent(world, *moreGamesPanel);
+    if (promotionSlot) addMoreGamesPromotion(world, *promotionSlot);
 }
 
 }  // namespace ember

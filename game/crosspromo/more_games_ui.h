@@ -28,4 +28,10 @@ struct MoreGamesPanelViews {
 };
 MoreGamesPanelViews addMoreGamesPanelContent(World& world, SceneObject& panel);
 
+// Everything a main menu carries for cross-promotion, in one call from its
+// builder: the catalogue, the panel's content and the promotion. Either
+// object may be null to leave that view out. The menu hands its canvas to
+// the ads service as it starts, which is where the overlays go.
+void addCrossPromotionToMenu(World& world, SceneObject* moreGamesPanel, SceneObject* promotionSlot);
+
 }  // namespace ember

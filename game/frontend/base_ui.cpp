@@ -14,12 +14,6 @@ constexpr double kSceneChangeDelay = 2.0;
 
 }  // namespace
 
-BaseUI::BaseUI() {
-    expose("Replay", &BaseUI::Replay);
-    expose("Home", &BaseUI::Home);
-    expose("Resume", &BaseUI::Resume);
-}
-
 int BaseUI::selectedLevel() const {
     return GameController::Instance(world()).SelectedLevel;
 }

@@ -14,7 +14,7 @@ namespace ember {
 
 class BaseUI : public BehaviourOf<BaseUI> {
   public:
-    BaseUI();
+    BaseUI() = default;
     std::string_view typeName() const override { return "BaseUI"; }
 
     Ref<SceneObject> loadingScreen;  // editor-set

@@ -30,10 +30,6 @@ bool missionUnlocked(const Prefs& prefs, int mission) {
 
 }  // namespace
 
-LevelCompleteUi::LevelCompleteUi() {
-    expose("NextPressed", &LevelCompleteUi::NextPressed);
-}
-
 int LevelCompleteUi::timeBonusOf(float remainingTime) {
     if (std::isnan(remainingTime)) return 0;
     const float lo = std::numeric_limits<int16_t>::min();

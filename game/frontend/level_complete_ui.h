@@ -12,7 +12,7 @@ class Text;
 
 class LevelCompleteUi : public ComponentOf<LevelCompleteUi, BaseUI> {
   public:
-    LevelCompleteUi();
+    LevelCompleteUi() = default;
     std::string_view typeName() const override { return "LevelCompleteUi"; }
 
     Ref<Text> bonus;              // editor-set

@@ -6,22 +6,6 @@
 
 namespace ember {
 
-FollowTargetCamera::FollowTargetCamera() {
-    expose("SetButtonsPosition", &FollowTargetCamera::SetButtonsPosition);
-    expose("speedup_pointerdown", &FollowTargetCamera::speedup_pointerdown);
-    expose("speedup_pointerup", &FollowTargetCamera::speedup_pointerup);
-    expose("speeddown_pointerdown", &FollowTargetCamera::speeddown_pointerdown);
-    expose("speeddown_pointerup", &FollowTargetCamera::speeddown_pointerup);
-    expose("Forward_move_pointerdown", &FollowTargetCamera::Forward_move_pointerdown);
-    expose("Forward_move_pointerdoUp", &FollowTargetCamera::Forward_move_pointerdoUp);
-    expose("Backward_move_pointerdown", &FollowTargetCamera::Backward_move_pointerdown);
-    expose("Backward_move_pointerdoUp", &FollowTargetCamera::Backward_move_pointerdoUp);
-    expose("Right_move_pointerdown", &FollowTargetCamera::Right_move_pointerdown);
-    expose("Right_move_pointerdoUp", &FollowTargetCamera::Right_move_pointerdoUp);
-    expose("Left_move_pointerdown", &FollowTargetCamera::Left_move_pointerdown);
-    expose("Left_move_pointerdoUp", &FollowTargetCamera::Left_move_pointerdoUp);
-}
-
 // The first call comes before the flight model is known: it only arranges
 // the controls; the call before the first frame also sets the mode.
 void FollowTargetCamera::onActivate() {

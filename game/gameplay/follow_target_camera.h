@@ -14,7 +14,7 @@ namespace ember {
 
 class FollowTargetCamera : public BehaviourOf<FollowTargetCamera> {
   public:
-    FollowTargetCamera();
+    FollowTargetCamera() = default;
     std::string_view typeName() const override { return "FollowTargetCamera"; }
 
     Ref<SceneObject> forward;

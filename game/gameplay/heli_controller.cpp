@@ -20,7 +20,6 @@ constexpr double kCrashDelay = 4.3;
 
 HeliController::HeliController() {
     expose("GameOver", &HeliController::GameOver);
-    expose("removeRotor", &HeliController::removeRotor);
 }
 
 void HeliController::onUpdate() {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/input.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 #include "engine/ui/joystick.h"
 #include "game/gameplay/ui_controller.h"
 
@@ -36,21 +36,6 @@ float clampUnit(float v) {
 }
 
 }  // namespace
-
-HelicopterController::HelicopterController() {
-    expose("speedup_pointerdown", &HelicopterController::speedup_pointerdown);
-    expose("speedup_pointerup", &HelicopterController::speedup_pointerup);
-    expose("speeddown_pointerdown", &HelicopterController::speeddown_pointerdown);
-    expose("speeddown_pointerup", &HelicopterController::speeddown_pointerup);
-    expose("Forward_move_pointerdown", &HelicopterController::Forward_move_pointerdown);
-    expose("Forward_move_pointerdoUp", &HelicopterController::Forward_move_pointerdoUp);
-    expose("Backward_move_pointerdown", &HelicopterController::Backward_move_pointerdown);
-    expose("Backward_move_pointerdoUp", &HelicopterController::Backward_move_pointerdoUp);
-    expose("Right_move_pointerdown", &HelicopterController::Right_move_pointerdown);
-    expose("Right_move_pointerdoUp", &HelicopterController::Right_move_pointerdoUp);
-    expose("Left_move_pointerdown", &HelicopterController::Left_move_pointerdown);
-    expose("Left_move_pointerdoUp", &HelicopterController::Left_move_pointerdoUp);
-}
 
 void HelicopterController::setEngineForce(float v) {
     if (auto* main = MainRotorController.get()) main->setRotarSpeed(v * kMainRotorPerForce);

@@ -21,7 +21,7 @@ class UIController;
 
 class HelicopterController : public BehaviourOf<HelicopterController> {
   public:
-    HelicopterController();
+    HelicopterController() = default;
     std::string_view typeName() const override { return "HelicopterController"; }
 
     ControlMode controlMode = ControlMode::buttons;

@@ -4,11 +4,6 @@
 
 namespace ember {
 
-HoseController::HoseController() {
-    expose("emitOn", &HoseController::emitOn);
-    expose("emitOff", &HoseController::emitOff);
-}
-
 void HoseController::emitOn() {
     for (auto& emitter : emiiters)
         if (emitter && !emitter->isEmitting()) emitter->play();

@@ -13,7 +13,7 @@ class ParticleEmitter;
 
 class HoseController : public BehaviourOf<HoseController> {
   public:
-    HoseController();
+    HoseController() = default;
     std::string_view typeName() const override { return "HoseController"; }
 
     std::vector<Ref<ParticleEmitter>> emiiters;  // editor-set, in order

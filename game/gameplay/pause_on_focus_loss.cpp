@@ -1,8 +1,8 @@
 #include "game/gameplay/pause_on_focus_loss.h"
 
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
 
 namespace ember {
 namespace {

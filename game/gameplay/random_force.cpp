@@ -25,7 +25,6 @@ SceneController* levelRun(World& world) {
 }  // namespace
 
 RandomForce::RandomForce() {
-    expose("AddForce", &RandomForce::AddForce);
     expose("removeRotor", &RandomForce::removeRotor);
     expose("deleteRotor", &RandomForce::deleteRotor);
     expose("GameOver", &RandomForce::GameOver);

@@ -34,9 +34,6 @@ std::string withPrefix(const char* prefix, int value) {
 }  // namespace
 
 SceneController::SceneController() {
-    expose("incrementRescued", &SceneController::incrementRescued);
-    expose("GameOver", &SceneController::GameOver);
-    expose("hideGameOverControls", &SceneController::hideGameOverControls);
     expose("waitForLoading", &SceneController::waitForLoading);
     expose("startGame", &SceneController::startGame);
     expose("showTime", &SceneController::showTime);
@@ -177,7 +174,9 @@ std::string SceneController::getTimeString(float t) {
 
 void SceneController::incrementRescued() {
     logInfo("Rescuding");
-    if (isGameCompleted) return;
+    // A lost level stays lost: water still in the air when the level ends
+    // must not complete it (and unlock the next one) after the fact.
+    if (isGameCompleted || isGameOver) return;
     rescued += kHitValue;
     for (int turn = 1; turn <= 3; ++turn)
         if (rescued >= kFireStages[turn - 1] && currentLevelsMeta) currentLevelsMeta->Reduce(turn);

@@ -29,21 +29,8 @@ bool& UIController::isPause(World& world) {
 }
 
 UIController::UIController() {
-    expose("showLoading", &UIController::showLoading);
-    expose("hideLoading", &UIController::hideLoading);
-    expose("HideControls", &UIController::HideControls);
-    expose("showControls", &UIController::showControls);
     expose("ShowControls", &UIController::ShowControls);
-    expose("HideGameOverControls", &UIController::HideGameOverControls);
-    expose("tutorial1pressed", &UIController::tutorial1pressed);
-    expose("tutorial2pressed", &UIController::tutorial2pressed);
-    expose("HideTut", &UIController::HideTut);
-    expose("ShowPauseUI", &UIController::ShowPauseUI);
-    expose("ShowGameOverUI", &UIController::ShowGameOverUI);
-    expose("ShowLevelCompleteUI", &UIController::ShowLevelCompleteUI);
     expose("FindController", &UIController::FindController);
-    expose("FirePessed", &UIController::FirePessed);
-    expose("FireReleased", &UIController::FireReleased);
 }
 
 void UIController::onStart() {

@@ -6,10 +6,6 @@
 
 namespace ember {
 
-VehicleSettings::VehicleSettings() {
-    expose("Switch_Control", &VehicleSettings::Switch_Control);
-}
-
 void VehicleSettings::onStart() {
     vehicleCamera = world().findFirst<FollowTargetCamera>();
 }

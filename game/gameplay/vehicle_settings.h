@@ -14,7 +14,7 @@ namespace ember {
 
 class VehicleSettings : public BehaviourOf<VehicleSettings> {
   public:
-    VehicleSettings();
+    VehicleSettings() = default;
     std::string_view typeName() const override { return "VehicleSettings"; }
 
     Ref<FollowTargetCamera> vehicleCamera;

@@ -1,59 +1,23 @@
 #include "game/scenes/ground_look.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
-#include "engine/core/log.h"
+#include "engine/core/data_file.h"
 
 namespace ember {
-namespace {
-
-using nlohmann::json;
-
-void readColour(const json& j, const char* key, Vec3& out) {
-    if (!j.contains(key)) return;
-    const json& a = j[key];
-    if (!a.is_array() || a.size() < 3 || !a[0].is_number() || !a[1].is_number() ||
-        !a[2].is_number()) {
-        logWarning("ground: '", key, "' is not a list of 3 numbers; kept the default");
-        return;
-    }
-    out = Vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
-}
-
-void read(const json& j, const char* key, float& out) {
-    if (j.contains(key) && j[key].is_number()) out = j[key].get<float>();
-}
-
-}  // namespace
 
 GroundLook loadGroundLook(const std::string& path) {
     GroundLook g;
-    std::ifstream in(path);
-    if (!in) {
-        logError("ground: cannot open '", path, "'; using the built-in colours");
-        return g;
-    }
-    try {
-        const json doc = json::parse(in);
-        readColour(doc, "grass", g.grass);
-        readColour(doc, "grassLight", g.grassLight);
-        readColour(doc, "dirt", g.dirt);
-        readColour(doc, "shore", g.shore);
-        readColour(doc, "rock", g.rock);
-        read(doc, "patchSize", g.patchSize);
-        read(doc, "dirtShare", g.dirtShare);
-        read(doc, "shoreHeight", g.shoreHeight);
-        read(doc, "rockSlope", g.rockSlope);
-        read(doc, "rockHeight", g.rockHeight);
-        read(doc, "plainWidth", g.plainWidth);
-    } catch (const std::exception& e) {
-        logError("ground: '", path, "' cannot be read (", e.what(),
-                 "); using the built-in colours");
-        return GroundLook{};
-    }
-    g.patchSize = std::max(g.patchSize, 1.f);
-    g.plainWidth = std::clamp(g.plainWidth, 0.f, 5000.f);
+    const DataNode doc = DataFile::load(path).root();
+    g.grass = doc.vec3("grass", g.grass, 0.f, 1.f);
+    g.grassLight = doc.vec3("grassLight", g.grassLight, 0.f, 1.f);
+    g.dirt = doc.vec3("dirt", g.dirt, 0.f, 1.f);
+    g.shore = doc.vec3("shore", g.shore, 0.f, 1.f);
+    g.rock = doc.vec3("rock", g.rock, 0.f, 1.f);
+    g.patchSize = doc.number("patchSize", g.patchSize, 1.f, 10000.f);
+    g.dirtShare = doc.number("dirtShare", g.dirtShare, 0.f, 1.f);
+    g.shoreHeight = doc.number("shoreHeight", g.shoreHeight, 0.f, 100.f);
+    g.rockSlope = doc.number("rockSlope", g.rockSlope, 0.f, 100.f);
+    g.rockHeight = doc.number("rockHeight", g.rockHeight, -1000.f, 1000.f);
+    g.plainWidth = doc.number("plainWidth", g.plainWidth, 0.f, 5000.f);
     return g;
 }
 

@@ -25,7 +25,7 @@ struct GroundLook {
     float plainWidth = 900.f;
 };
 
-// Missing or broken entries keep their defaults (with a log line).
+// Missing or broken entries keep their defaults (with a warning).
 GroundLook loadGroundLook(const std::string& path);
 
 }  // namespace ember

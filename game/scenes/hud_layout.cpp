@@ -40,7 +40,7 @@ Vec2 readAnchor(const DataNode& w, Vec2 def) {
 WidgetLook readWidget(const DataNode& w) {
     WidgetLook look;
     look.rect.anchor = readAnchor(w, look.rect.anchor);
-    look.rect.position = w.vec2("position", look.rect.position);
+    look.rect.position = w.vec2("position", look.rect.position, -10000.f, 10000.f);
     look.rect.size = w.vec2("size", look.rect.size, 0.f, 10000.f);
     look.rect.pivot = w.vec2("pivot", look.rect.pivot, 0.f, 1.f);
     const std::string sprite = w.choice("sprite", "none", spriteNames);
@@ -64,7 +64,7 @@ HudLayout HudLayout::load(const std::string& path) {
     }
     const DataNode numbers = file.root().object("numbers");
     for (const std::string& name : numbers.keys())
-        layout.numbers_[name] = numbers.number(name, 0.f);
+        layout.numbers_[name] = numbers.number(name, 0.f, -10000.f, 10000.f);
     return layout;
 }
 

@@ -111,9 +111,9 @@ void buildPlain(World& world, const WorldSettings& s, const GroundLook& g,
                                   ? Vec2(p.x > 0.f ? 1.f : -1.f, 0.f)
                                   : Vec2(0.f, p.y > 0.f ? 1.f : -1.f);
             const Vec2 q = p + glm::normalize(side + glm::normalize(p) * 0.6f) * (t * g.plainWidth);
+            // Rolling on from the rim's own height, in long low swells.
             const float rimHeight = shape.height(p.x, p.y);
-            const float y = blend(rimHeight, s.hillHeight * 0.4f, std::sqrt(t)) +
-                            (patches(q.x, q.y, 140.f, 5u) - 0.5f) * s.hillHeight * std::sqrt(t);
+            const float y = rimHeight + (patches(q.x, q.y, 160.f, 5u) - 0.5f) * s.hillHeight * t;
             mesh->vertices.push_back({Vec3(q.x, y, q.y), Vec3(0.f, 1.f, 0.f), Vec2(0.f)});
             mesh->colours.push_back(
                 Vec4(groundColour(g, s, q.x, q.y, s.waterLevel + 5.f, 0.f), 1.f));
@@ -128,8 +128,9 @@ void buildPlain(World& world, const WorldSettings& s, const GroundLook& g,
                  {std::array<uint32_t, 3>{a, b, c}, std::array<uint32_t, 3>{a, c, d}}) {
                 const Vec3 p0 = mesh->vertices[t[0]].position, p1 = mesh->vertices[t[1]].position,
                            p2 = mesh->vertices[t[2]].position;
-                // Faces up, whichever way round the rim was walked.
-                const bool up = glm::cross(p1 - p0, p2 - p0).y > 0.f;
+                // Faces up, whichever way round the rim was walked (front
+                // faces wind as the engine's meshes: cross(c - a, b - a) out).
+                const bool up = glm::cross(p2 - p0, p1 - p0).y > 0.f;
                 mesh->indices.insert(mesh->indices.end(),
                                      {t[0], up ? t[1] : t[2], up ? t[2] : t[1]});
             }
@@ -152,13 +153,31 @@ void buildPlain(World& world, const WorldSettings& s, const GroundLook& g,
     look.mesh = mesh;
 }
 
-void buildWater(World& world, const WorldSettings& s) {
+// The lake is opaque, shaded lighter over its shallows and darker over the
+// deep middle from the ground beneath it: it reads as water with depth, and
+// hides the lake bed instead of blending over it, which a software
+// rasteriser pays for on every pixel of the lake.
+void buildWater(World& world, const WorldSettings& s, const TerrainShape& shape) {
     SceneObject& water = world.create("Lake");
     water.setPosition({s.lakeCentre.x, s.waterLevel, s.lakeCentre.y});
     auto& look = water.add<MeshRenderer>();
-    look.mesh = Mesh::plane(s.lakeRadius * 2.4f, s.lakeRadius * 2.4f);
-    look.material.colour = s.waterColour;
-    look.material.blend = BlendMode::alpha;
+    const float size = s.lakeRadius * 2.4f;
+    constexpr int kCells = 12;
+    auto mesh = Mesh::terrain(kCells + 1, kCells + 1, size / float(kCells),
+                              std::vector<float>(size_t(kCells + 1) * size_t(kCells + 1), 0.f));
+    const Vec3 deep = Vec3(s.waterColour) * 0.62f;
+    const Vec3 shallow = glm::min(Vec3(s.waterColour) * 0.9f + Vec3(0.05f, 0.1f, 0.06f), Vec3(1.f));
+    mesh->colours.resize(mesh->vertices.size());
+    for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+        Vertex& v = mesh->vertices[i];
+        v.position -= Vec3(size * 0.5f, 0.f, size * 0.5f);
+        const float depth = s.waterLevel - shape.height(v.position.x + s.lakeCentre.x,
+                                                        v.position.z + s.lakeCentre.y);
+        mesh->colours[i] = Vec4(blend(shallow, deep, depth / 5.f), 1.f);
+    }
+    mesh->computeBounds();
+    look.mesh = mesh;
+    look.material.colour = Vec4(1.f);
     look.material.emissive = Vec3(0.05f, 0.08f, 0.12f);
 }
 
@@ -226,6 +245,7 @@ void buildSun(World& world, const WorldSettings& s) {
     sky.fogColour = s.fogColour;
     sky.fogStart = s.fogStart;
     sky.fogEnd = s.fogEnd;
+    sky.groundToHorizon = true;  // the plain runs out into the fog
 }
 
 }  // namespace
@@ -238,7 +258,7 @@ Landscape buildLandscape(World& world, const WorldSettings& settings,
     const GroundLook ground = loadGroundLook(world.assetPath("world/ground.json"));
     land.terrain = &buildTerrain(world, settings, ground, *land.shape);
     buildPlain(world, settings, ground, *land.shape);
-    buildWater(world, settings);
+    buildWater(world, settings, *land.shape);
     land.helipad = &buildHelipad(world, settings, land.helipadTop);
     std::vector<Vec2> clear = keepClear;
     clear.push_back(Vec2(0.f));

@@ -9,6 +9,10 @@ namespace ember {
 namespace {
 
 constexpr std::array<std::string_view, 3> hurdleKinds{"powerline", "tower", "crane"};
+// Metres from the helipad that a site, hurdle or camera may lie.
+constexpr float kMap = 1000.f;
+// More hurdles than a pilot could ever thread; each one is a few objects.
+constexpr size_t kMaxHurdles = 64;
 
 HurdleLayout readHurdle(const DataNode& j) {
     HurdleLayout h;
@@ -16,11 +20,11 @@ HurdleLayout readHurdle(const DataNode& j) {
     h.kind = kind == "powerline" ? HurdleLayout::Kind::powerline
              : kind == "crane"   ? HurdleLayout::Kind::crane
                                  : HurdleLayout::Kind::tower;
-    h.from = j.vec2("from", h.from);
-    h.to = j.vec2("to", h.to);
-    h.at = j.vec2("at", h.at);
-    h.height = j.number("height", h.height, 2.f, DataNode::anyValue);
-    h.yaw = j.number("yaw", h.yaw);
+    h.from = j.vec2("from", h.from, -kMap, kMap);
+    h.to = j.vec2("to", h.to, -kMap, kMap);
+    h.at = j.vec2("at", h.at, -kMap, kMap);
+    h.height = j.number("height", h.height, 2.f, 200.f);
+    h.yaw = j.number("yaw", h.yaw, -360.f, 360.f);
     return h;
 }
 
@@ -29,12 +33,18 @@ LevelLayout readLevel(const DataNode& j, size_t index) {
     l.name = j.text("name", "Level " + std::to_string(index + 1));
     // A level needs some time on the clock; a day is more than any level wants.
     l.timeMinutes = j.number("timeMinutes", l.timeMinutes, 0.05f, 1440.f);
-    l.target = j.vec2("target", l.target);
+    l.target = j.vec2("target", l.target, -kMap, kMap);
     l.fireKind = j.object("fire").text("kind", l.fireKind);
     const DataNode intro = j.object("introCamera");
-    l.introPosition = intro.vec3("position", l.introPosition);
-    l.introEuler = intro.vec3("euler", l.introEuler);
-    for (const DataNode& h : j.list("hurdles")) l.hurdles.push_back(readHurdle(h));
+    l.introPosition = intro.vec3("position", l.introPosition, -kMap, kMap);
+    l.introEuler = intro.vec3("euler", l.introEuler, -360.f, 360.f);
+    std::vector<DataNode> hurdles = j.list("hurdles");
+    if (hurdles.size() > kMaxHurdles) {
+        j.warn("hurdles", concat("holds ", hurdles.size(), " hurdles, more than ", kMaxHurdles,
+                                 "; the first ", kMaxHurdles, " are kept"));
+        hurdles.resize(kMaxHurdles);
+    }
+    for (const DataNode& h : hurdles) l.hurdles.push_back(readHurdle(h));
     return l;
 }
 

@@ -206,6 +206,7 @@ void buildPanels(const HudParts& hud) {
     auto& over = hud.gameOverPanel.root->add<GameOverUIController>();
     over.loadingScreen = Ref(hud.gameOverPanel.loadingScreen);
     over.canvas = Ref(hud.canvas);
+    over.reason = Ref(hud.gameOverPanel.reason);
     onClick<BaseUI>(*hud.gameOverPanel.replay, over, &BaseUI::Replay);
     onClick<BaseUI>(*hud.gameOverPanel.home, over, &BaseUI::Home);
 

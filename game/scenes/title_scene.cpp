@@ -1,19 +1,35 @@
 #include "game/scenes/title_scene.h"
 
+#include "engine/core/routine.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/widget.h"
+#include "game/core/constants.h"
+#include "game/core/game_controller.h"
+#include "game/core/sound_controller.h"
 #include "game/scenes/long_lived_services.h"
 #include "game/scenes/ui_kit.h"
 
 namespace ember {
 namespace {
 
+// Menu buttons click, then act a moment later so the click is heard.
+constexpr double kClickDelay = 0.1;
+
 class TitleScreen : public BehaviourOf<TitleScreen> {
   public:
-    TitleScreen() { expose("Play", &TitleScreen::Play); }
     std::string_view typeName() const override { return "TitleScreen"; }
-    void Play() { world().loadScene("PlayScene"); }
+    void Play() {
+        SoundController* sound = GameController::Instance(world()).soundController.get();
+        if (sound && Constants::isSoundOn(prefs())) sound->PlayButtonClick();
+        startRoutine(loadAfterTheClick());
+    }
+
+  private:
+    Routine loadAfterTheClick() {
+        co_await WaitSeconds{kClickDelay};
+        world().loadScene("PlayScene");
+    }
 };
 
 }  // namespace

@@ -23,12 +23,6 @@ constexpr const char* kSignUpMethod = "Google";
 
 }  // namespace
 
-AdsManager::AdsManager() {
-    expose("ShowBanner", &AdsManager::ShowBanner);
-    expose("HideBanner", &AdsManager::HideBanner);
-    expose("ShowRewardedAd", &AdsManager::ShowRewardedAd);
-}
-
 // A copy takes the editor-set values only; services and handlers belong to
 // the one live instance.
 AdsManager::AdsManager(const AdsManager& other)

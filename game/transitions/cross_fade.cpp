@@ -1,8 +1,8 @@
 #include "game/transitions/cross_fade.h"
 
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "game/transitions/screen_wipe.h"
 

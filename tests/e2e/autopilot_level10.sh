@@ -3,10 +3,9 @@ source "$(dirname "$0")/lib.bash"
 data="$WORK/data"
 run --headless --data-dir "$data" --mission 1 --level 10 --autopilot --quit-after 600 || fail "exit $?"
 [[ "$RESULT" == "result: complete mission=1 level=10 "* ]] || fail "not complete: $RESULT"
+expected=$(( 10 * 500 + $(bonus "$(field remaining)") ))
 points=$(pref "$data" totalPoints)
-(( points >= 5000 )) || fail "totalPoints $points lacks the level bonus"
-ev=$(events "$data" | tr '\n' ' ')
-for e in Start Start_Level_10 Complete Complete_Level_10; do
-    grep -qw "$e" <<<"$ev" || fail "analytics lacks $e: $ev"
-done
+[[ "$points" == "$expected" ]] || fail "totalPoints $points, expected $expected"
+ev=$(game_events "$data")
+[[ "$ev" == "Start Start_Level_10 Complete Complete_Level_10" ]] || fail "analytics events: $ev"
 echo ok

@@ -14,5 +14,15 @@ run() {
     return $code
 }
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$RESULT"; }
-pref() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$1/prefs.json" "$2"; }
+# pref DATA KEY : the stored value; a missing key fails the run, naming it.
+pref() {
+    python3 -c 'import json,sys
+d = json.load(open(sys.argv[1]))
+sys.exit("prefs.json lacks " + sys.argv[2]) if sys.argv[2] not in d else print(d[sys.argv[2]])' \
+        "$1/prefs.json" "$2" || fail "prefs.json has no '$2'"
+}
 events() { python3 -c 'import json,sys; [print(json.loads(l)["event"]) for l in open(sys.argv[1])]' "$1/analytics.jsonl"; }
+# game_events DATA : the game's own events in order, after the session set-up up to "login".
+game_events() { events "$1" | sed '1,/^login$/d' | tr '\n' ' ' | sed 's/ $//'; }
+# bonus REMAINING : the time bonus, the remaining seconds rounded halves to even.
+bonus() { python3 -c 'import sys; print(round(float(sys.argv[1])))' "$1"; }

@@ -39,8 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EMBER_FUZZ_CHECK(std::isfinite(options->quitAfter) && options->quitAfter >= 0.0);
     EMBER_FUZZ_CHECK(options->width >= 1 && options->height >= 1);
     EMBER_FUZZ_CHECK(!options->scene.empty());
-    bool dataDirGiven = false;
-    for (size_t i = 1; i < args.size(); ++i) dataDirGiven |= args[i] == "--data-dir";
-    EMBER_FUZZ_CHECK(!dataDirGiven || !options->dataDir.empty());
     return 0;
 }

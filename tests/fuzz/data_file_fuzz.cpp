@@ -8,9 +8,13 @@
 
 #include "engine/core/world.h"
 #include "fuzz_support.h"
+#include "game/crosspromo/crosspromo_settings.h"
 #include "game/scenes/effect_presets.h"
+#include "game/scenes/ground_look.h"
 #include "game/scenes/helicopter_model.h"
+#include "game/scenes/hud_layout.h"
 #include "game/scenes/level_layouts.h"
+#include "game/scenes/props.h"
 #include "game/scenes/world_settings.h"
 #include "game/services/ads_settings.h"
 
@@ -46,6 +50,24 @@ const std::map<std::string, std::function<void(const std::string&)>>& readers() 
          }},
         {"skins/skins.json", [](const std::string& path) { (void)loadSkins(path); }},
         {"effects/effects.json", [](const std::string& path) { (void)loadEffectPresets(path); }},
+        {"hud/hud.json", [](const std::string& path) { (void)HudLayout::load(path); }},
+        {"world/props.json",
+         [](const std::string& path) {
+             const props::Looks looks = props::loadLooks(path);
+             for (const auto& [kind, site] : looks.sites) EMBER_FUZZ_CHECK(finite(site.size));
+         }},
+        {"world/ground.json", [](const std::string& path) { (void)loadGroundLook(path); }},
+        {"settings/crosspromo.json",
+         [](const std::string& path) {
+             static World world([&] {
+                 WorldConfig config;
+                 config.assetsDir = std::filesystem::path(path).parent_path().string();
+                 return config;
+             }());
+             const CrossPromoSettings s =
+                 loadCrossPromoSettings(world, std::filesystem::path(path).filename().string());
+             EMBER_FUZZ_CHECK(s.imageMaxWidth >= 1 && s.imageMaxWidth <= 2048);
+         }},
         {"settings/ads.json",
          [](const std::string& path) {
              static World world([&] {

@@ -166,8 +166,10 @@ class Monkey {
     // A shown button's middle (jittered), or a random place.
     Vec2 target() {
         std::vector<Button*> live;
+        // A button a finger already holds is left to it: a second finger on
+        // it would only hold it longer, as no player's hand does.
         for (const Ref<Button>& b : shown_)
-            if (b && b->isActiveAndEnabled()) live.push_back(b.get());
+            if (b && b->isActiveAndEnabled() && !b->held()) live.push_back(b.get());
         if (live.empty()) return anywhere();
         const Vec4 r = live[size_t(below(int(live.size())))]->screenRect();
         return {r.x + r.z * float(0.2 + 0.6 * chance()), r.y + r.w * float(0.2 + 0.6 * chance())};
@@ -179,7 +181,9 @@ class Monkey {
             if (f.id >= 0) continue;
             f.id = i == 0 ? 0 : i + 1;  // the mouse, then touches
             f.at = at;
-            f.framesLeft = chance() < 0.7 ? 1 + below(4) : 5 + below(120);
+            // Taps, and holds of up to two seconds (flying needs held buttons).
+            const int longest = std::max(5, int(2.0 / frameTime_));
+            f.framesLeft = chance() < 0.7 ? 1 + below(4) : 5 + below(longest - 4);
             driver_.pointerDown(at, f.id);
             return;
         }
@@ -213,6 +217,16 @@ class Monkey {
                      "for %.0f s (time scale %.2f)\n",
                      scene_.c_str(), world_.time().realTime(), kFreezeSeconds,
                      double(world_.time().timeScale()));
+        // What a player would see: the shown roots and the buttons on offer.
+        std::string roots, buttons;
+        for (const auto& o : world_.objects()) {
+            if (!o->parent() && o->activeInHierarchy()) roots += " " + o->name();
+            for (const Button* b : o->getAll<Button>())
+                if (b->isActiveAndEnabled())
+                    buttons += " " + o->name() + (b->interactable() ? "" : "(off)");
+        }
+        std::fprintf(stderr, "monkey: shown:%s\nmonkey: buttons:%s\n", roots.c_str(),
+                     buttons.c_str());
         return true;
     }
 

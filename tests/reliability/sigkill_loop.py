@@ -1,7 +1,8 @@
 """Kills autopiloted levels on one shared data folder at random moments.
 
 After every kill the store parses, holds only values the game writes, and
-progress never goes backwards; the next start is never locked out.
+progress never goes backwards; the next start is never locked out. Every
+fifth run is left to finish its level, so progress keeps moving.
 Rounds: EMBER_KILL_ROUNDS (default 40); seed: EMBER_KILL_SEED.
 """
 import os
@@ -32,11 +33,16 @@ with tempfile.TemporaryDirectory() as work:
             [game, "--headless", "--fps", str(fps), "--data-dir", data, "--mission", str(mission),
              "--level", str(level), "--autopilot", "--quit-after", "900"],
             stdout=subprocess.DEVNULL, stderr=err, env=store.ENV)
-        # Mostly inside the level, sometimes at start-up.
-        time.sleep(rng.uniform(0.0, 0.05) if rng.random() < 0.2 else rng.uniform(0.0, 0.5))
-        if child.poll() is None:
-            child.kill()
-        code = child.wait()
+        if round_ % 5 == 4:
+            # Every fifth run plays to its end, so progress moves on however
+            # slow the machine is and the next kills have more to lose.
+            code = child.wait(timeout=900)
+        else:
+            # Mostly inside the level, sometimes at start-up.
+            time.sleep(rng.uniform(0.0, 0.05) if rng.random() < 0.2 else rng.uniform(0.0, 0.5))
+            if child.poll() is None:
+                child.kill()
+            code = child.wait()
         kills += code == -9
         err.close()
         text = open(os.path.join(work, "err"), "rb").read().decode("utf-8", "replace")

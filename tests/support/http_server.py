@@ -14,10 +14,15 @@ Routes besides the files of --root:
   /to-file             redirects to a file:// address
   /giant.png           a PNG header claiming 60000x60000
   /not-image.png       text under an image name
+
+With --tls it speaks https with a fresh self-signed certificate, which a
+client that verifies certificates must refuse.
 """
 import argparse
 import os
-import socketserver
+import ssl
+import subprocess
+import tempfile
 import struct
 import sys
 import time
@@ -111,7 +116,7 @@ class Handler(SimpleHTTPRequestHandler):
                 self.send_body(b"<html>this is not an image</html>", "image/png")
             else:
                 super().do_GET()
-        except (BrokenPipeError, ConnectionResetError):
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             # The client gave up (a cap, a cancel, the test ended): fine.
             self.close_connection = True
 
@@ -126,9 +131,19 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--parent-pid", type=int, default=0)
+    parser.add_argument("--tls", action="store_true")
     args = parser.parse_args()
     os.chdir(args.root)
     server = Server(("127.0.0.1", 0), Handler)
+    if args.tls:
+        folder = tempfile.mkdtemp(prefix="ember_tls_")
+        key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                        "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     sys.stdout.write("port %d\n" % server.server_address[1])
     sys.stdout.flush()
     server.timeout = 1

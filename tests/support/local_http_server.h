@@ -17,7 +17,8 @@ namespace ember::testing {
 
 class LocalHttpServer {
   public:
-    explicit LocalHttpServer(const std::string& root) {
+    // With tls it speaks https with a self-signed certificate.
+    explicit LocalHttpServer(const std::string& root, bool tls = false) : tls_(tls) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -27,6 +28,7 @@ class LocalHttpServer {
         const std::string script = std::string(EMBER_SOURCE_DIR) + "/tests/support/http_server.py";
         const std::string parent = std::to_string(getpid());
         std::vector<std::string> args = {"python3", script, "--root", root, "--parent-pid", parent};
+        if (tls) args.push_back("--tls");
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -59,10 +61,12 @@ class LocalHttpServer {
 
     int port() const { return port_; }
     std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) +
+               path;
     }
 
   private:
+    bool tls_ = false;
     pid_t pid_ = 0;
     int port_ = 0;
 };

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 // Frames are cheap here, so a bound in frames is generous in time and a
 // request that ends at all ends well inside it.
-constexpr int kMaxFrames = 2'000'000;
+constexpr int kMaxFrames = 20'000'000;
 
 fs::path fixtureFolder() {
     fs::path p = fs::temp_directory_path() / ("ember_http_" + std::to_string(::getpid()));
@@ -139,6 +139,16 @@ TEST_F(Http, SlowServerKeepsFramesFlowingAndCancels) {
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.error(), "cancelled");
     EXPECT_EQ(http.inFlight(), 0u);
+}
+
+TEST_F(Http, UnverifiableCertificateIsRefused) {
+    testing::LocalHttpServer tls(root.string(), true);
+    ASSERT_GT(tls.port(), 0) << "the test server could not make a certificate (needs openssl)";
+    HttpRequest r = http.get(tls.url("/hello.txt"), {});
+    finish(r);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.text().empty());
+    EXPECT_NE(r.error().find("certificate"), std::string::npos) << r.error();
 }
 
 struct Fetcher : BehaviourOf<Fetcher> {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/input.h"
+#include "engine/core/input.h"
 #include "engine/platform/sdl_gamepad.h"
 #include "engine/platform/sdl_keys.h"
 #include "engine/render/window_world.h"

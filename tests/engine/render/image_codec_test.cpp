@@ -144,3 +144,41 @@ TEST(Sprites, CutFromTextureWithPivotAndScale) {
 
 }  // namespace
 }  // namespace ember
+
+#include "engine/core/world.h"
+#include "engine/platform/test_driver.h"
+#include "engine/render/image_decoder.h"
+
+namespace ember {
+namespace {
+
+TEST(ImageDecoder, DecodesOffTheGameThreadAndHandsOverInAFrame) {
+    World world;
+    TestDriver driver(world);
+    auto& decoder = world.subsystem<ImageDecoder>();
+    ImageDecodeRequest good = decoder.decode(encodePng(6, 4, gradient(6, 4)), {});
+    ImageDecodeRequest bad = decoder.decode(bytesOf("<html>"), {});
+    EXPECT_EQ(decoder.pending(), 2u);
+    ASSERT_TRUE(driver.runUntil([&] { return good.done() && bad.done(); }, 20'000'000));
+    ASSERT_TRUE(good.ok());
+    DecodedImage image = good.take();
+    EXPECT_EQ(image.width, 6);
+    EXPECT_EQ(image.rgba, gradient(6, 4));
+    EXPECT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error(), "not a PNG or JPEG");
+    EXPECT_EQ(decoder.pending(), 0u);
+}
+
+TEST(ImageDecoder, DroppedRequestsAndAClosingWorldAreClean) {
+    auto world = std::make_unique<World>();
+    auto& decoder = world->subsystem<ImageDecoder>();
+    { ImageDecodeRequest dropped = decoder.decode(encodePng(64, 64, gradient(64, 64)), {}); }
+    EXPECT_EQ(decoder.pending(), 0u);
+    ImageDecodeRequest outlives = decoder.decode(encodePng(64, 64, gradient(64, 64)), {});
+    world.reset();
+    EXPECT_TRUE(outlives.done());
+    EXPECT_FALSE(outlives.ok());
+}
+
+}  // namespace
+}  // namespace ember

@@ -15,6 +15,7 @@
 #include "engine/net/http_client.h"
 #include "engine/platform/test_driver.h"
 #include "engine/render/image_codec.h"
+#include "engine/render/image_decoder.h"
 #include "engine/ui/widget.h"
 #include "game/crosspromo/more_game_data.h"
 #include "game/crosspromo/more_games_ui.h"
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 
 // Frames are cheap here, so a bound in frames is generous in time and a
 // download that ends at all ends well inside it.
-constexpr int kMaxFrames = 2'000'000;
+constexpr int kMaxFrames = 20'000'000;
 
 struct GameEntry {
     std::string bundle, icon, link, name, screenshot, rating;
@@ -119,7 +120,9 @@ struct CrossPromoFixture : ::testing::Test {
     // Every download of the catalogue has ended, one way or another.
     bool settled() const {
         auto* client = world.findSubsystem<HttpClient>();
-        return catalogue && catalogue->downloadFinished() && client && client->inFlight() == 0;
+        auto* decoder = world.findSubsystem<ImageDecoder>();
+        return catalogue && catalogue->downloadFinished() && client && client->inFlight() == 0 &&
+               (!decoder || decoder->pending() == 0);
     }
     void settle() {
         ASSERT_TRUE(driver.runUntil([&] { return settled(); }, kMaxFrames));

@@ -346,3 +346,27 @@ TEST_F(Overlays, PromotedLinksOpenOnlyOverHttps) {
 
 }  // namespace
 }  // namespace ember
+
+namespace ember {
+namespace {
+
+TEST_F(Catalogue, ShippedSampleLoadsOfflineWithEveryPicture) {
+    auto& c = *(catalogue = &addMoreGameData(world));
+    EXPECT_EQ(c.URL, "crosspromo/catalogue.xml");
+    EXPECT_EQ(c.documentAddress().rfind("file:///", 0), 0u);
+    settle();
+    EXPECT_EQ(c.ElementLength, 4);
+    EXPECT_EQ(c.count, 3);  // it lists this game too
+    for (int i = 0; i < c.count; ++i) {
+        EXPECT_NE(c.GameName[size_t(i)].find("(sample)"), std::string::npos);
+        EXPECT_EQ(c.PlayStoreLink[size_t(i)].rfind("https://", 0), 0u);
+        ASSERT_TRUE(c.Icons[size_t(i)]) << i;
+        EXPECT_LE(c.Icons[size_t(i)]->width(), 256);
+        ASSERT_TRUE(c.ScreenShots_Saved[size_t(i)]) << i;
+        EXPECT_LE(c.ScreenShots_Saved[size_t(i)]->width(), 640);
+        EXPECT_FALSE(c.RattingNum[size_t(i)].empty());
+    }
+}
+
+}  // namespace
+}  // namespace ember

@@ -203,11 +203,11 @@ TEST_F(Views, BundleIdsCannotAddToTheStoreAddress) {
 TEST_F(Views, PanelShowsEveryGameWithAnIconAndAFeaturedOne) {
     SceneObject& canvasObject = adsWithCanvas();
     SceneObject& panel = world.create("MoreGamesPanel", &canvasObject);
-    auto views = addMoreGamesPanelContent(world, panel);
-    panel.setActive(false);
     startWith({game("com.a", "Alpha"), game("com.b", "Beta", ""), game("com.c", "Gamma")});
+    // Open from the start: icons that arrive while it is open join the row.
+    auto views = addMoreGamesPanelContent(world, panel);
     settle();
-    panel.setActive(true);
+    driver.runFrames(2);
     ASSERT_TRUE(driver.runUntil([&] { return views.featured->myData.has_value(); }, kMaxFrames));
     ASSERT_EQ(views.shelf->items.size(), 2u);
     EXPECT_EQ(views.shelf->items[0]->myData->name, "Alpha");
@@ -220,6 +220,37 @@ TEST_F(Views, PanelShowsEveryGameWithAnIconAndAFeaturedOne) {
     panel.setActive(true);
     driver.runFrames(3);
     EXPECT_EQ(views.shelf->items.size(), 2u);
+}
+
+}  // namespace
+}  // namespace ember
+
+namespace ember {
+namespace {
+
+TEST_F(Views, MenuHookPutsTheShippedSampleIntoThePanelAndTheSlot) {
+    SceneObject& canvasObject = adsWithCanvas();
+    SceneObject& panel = world.create("MoreGamesPanel", &canvasObject);
+    SceneObject& slot = world.create("PromotionSlot", &canvasObject);
+    slot.add<Image>().size = Vec2(300.f, 260.f);
+    panel.setActive(false);
+    addCrossPromotionToMenu(world, &panel, &slot);
+    catalogue = MoreGameData::Instance(world);
+    ASSERT_TRUE(catalogue);
+    settle();
+    auto* promo = slot.get<MoreGames_MainMenu>();
+    ASSERT_TRUE(promo);
+    // The promotion takes the games whose icons were there when it ran.
+    ASSERT_TRUE(driver.runUntil([&] { return !promo->gamesList.empty(); }, 100));
+    EXPECT_LE(promo->gamesList.size(), 3u);
+    panel.setActive(true);
+    auto* shelf = panel.getInChildren<MoreGamesShelf>();
+    ASSERT_TRUE(shelf);
+    driver.runFrames(2);
+    EXPECT_EQ(shelf->items.size(), 3u);
+    addCrossPromotionToMenu(world, nullptr, nullptr);  // a second menu visit adds nothing
+    driver.runFrames(2);
+    EXPECT_EQ(world.findAll<MoreGameData>().size(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/world.h"
 #include "engine/platform/test_driver.h"
 #include "game/core/constants.h"
@@ -114,31 +116,47 @@ TEST_F(Camera, HelicopterPointingStraightUpTurnsTheRigToWorldForward) {
     }
 }
 
+// The rig's handlers and the flight model's own, of the same names, set and
+// clear the same flag: either route works for either press.
 TEST_F(Camera, ForwardingHandlersSetTheFlightModelsFlags) {
     FollowTargetCamera& rig = makeRig();
     driver.runFrames(1);
+    HelicopterController& h = *heli;
     struct Pair {
-        const char *down, *up;
+        const char* name;
+        std::function<void()> rigDown, rigUp, down, up;
         bool HelicopterController::*flag;
     };
-    for (const Pair& p :
-         {Pair{"speedup_pointerdown", "speedup_pointerup", &HelicopterController::Move_up},
-          Pair{"speeddown_pointerdown", "speeddown_pointerup", &HelicopterController::Move_Down},
-          Pair{"Forward_move_pointerdown", "Forward_move_pointerdoUp",
-               &HelicopterController::Forward_move},
-          Pair{"Backward_move_pointerdown", "Backward_move_pointerdoUp",
-               &HelicopterController::Backward_move},
-          Pair{"Right_move_pointerdown", "Right_move_pointerdoUp",
-               &HelicopterController::Right_move},
-          Pair{"Left_move_pointerdown", "Left_move_pointerdoUp",
-               &HelicopterController::Left_move}}) {
-        ASSERT_TRUE(rig.call(p.down)) << p.down;
-        EXPECT_TRUE(heli->*p.flag) << p.down;
-        ASSERT_TRUE(heli->call(p.up)) << p.up;
-        EXPECT_FALSE(heli->*p.flag) << p.up;
-        ASSERT_TRUE(heli->call(p.down));
-        ASSERT_TRUE(rig.call(p.up));
-        EXPECT_FALSE(heli->*p.flag) << p.up;
+    const Pair pairs[] = {
+        {"speedup", [&] { rig.speedup_pointerdown(); }, [&] { rig.speedup_pointerup(); },
+         [&] { h.speedup_pointerdown(); }, [&] { h.speedup_pointerup(); },
+         &HelicopterController::Move_up},
+        {"speeddown", [&] { rig.speeddown_pointerdown(); }, [&] { rig.speeddown_pointerup(); },
+         [&] { h.speeddown_pointerdown(); }, [&] { h.speeddown_pointerup(); },
+         &HelicopterController::Move_Down},
+        {"Forward_move", [&] { rig.Forward_move_pointerdown(); },
+         [&] { rig.Forward_move_pointerdoUp(); }, [&] { h.Forward_move_pointerdown(); },
+         [&] { h.Forward_move_pointerdoUp(); }, &HelicopterController::Forward_move},
+        {"Backward_move", [&] { rig.Backward_move_pointerdown(); },
+         [&] { rig.Backward_move_pointerdoUp(); }, [&] { h.Backward_move_pointerdown(); },
+         [&] { h.Backward_move_pointerdoUp(); }, &HelicopterController::Backward_move},
+        {"Right_move", [&] { rig.Right_move_pointerdown(); }, [&] { rig.Right_move_pointerdoUp(); },
+         [&] { h.Right_move_pointerdown(); }, [&] { h.Right_move_pointerdoUp(); },
+         &HelicopterController::Right_move},
+        {"Left_move", [&] { rig.Left_move_pointerdown(); }, [&] { rig.Left_move_pointerdoUp(); },
+         [&] { h.Left_move_pointerdown(); }, [&] { h.Left_move_pointerdoUp(); },
+         &HelicopterController::Left_move},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        p.rigDown();
+        EXPECT_TRUE(h.*p.flag);
+        p.up();
+        EXPECT_FALSE(h.*p.flag);
+        p.down();
+        EXPECT_TRUE(h.*p.flag);
+        p.rigUp();
+        EXPECT_FALSE(h.*p.flag);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/physics/rigid_body.h"
 #include "game/gameplay/play_scene_fixture.h"
@@ -70,45 +71,82 @@ TEST(HeliController, ArrowFollowsTheTargetEveryFrame) {
     }
 }
 
-TEST(HeliController, GroundContactCrashesAndEndsTheLevelAfterFourPointThreeSeconds) {
-    PlaySceneFixture f;
-    f.play(1);
-    f.driver.runFrames(1);
-    auto& s = f.scene;
-    SceneObject& ground = f.world.create("Field");
-    ground.setTag("Ground");
-    SceneObject& tree = f.world.create("Tree");
-
-    LogCapture log;
-    s.heli->onContactBegin(touching(tree));
-    EXPECT_EQ(log.count("i am called22222222222"), 1);
-    EXPECT_EQ(log.count("i am called"), 1);  // the line above contains it
-    EXPECT_FALSE(s.heli->fireParticle->activeSelf());
-
-    const double crashAt = f.world.time().gameTime();
-    s.heli->onContactBegin(touching(ground));
-    EXPECT_TRUE(s.heli->fireParticle->activeSelf());
-    EXPECT_TRUE(s.heli->destroyerParticle->activeSelf());
-    EXPECT_EQ(log.count("i am called22222222222"), 2);
-    EXPECT_EQ(log.count("i am called"), 3);
-
-    f.runUntilGameTime(crashAt + 4.25);
-    EXPECT_FALSE(s.level->gameOver());
-    f.runUntilGameTime(crashAt + 4.32);
-    EXPECT_TRUE(s.level->gameOver());
-    EXPECT_TRUE(f.isOn(s.hud->gameOverUI.get()));
+TEST(HeliController, EveryGroundContactBlastsAndEndsTheLevelFourPointThreeSecondsLater) {
+    struct Touch {
+        double at;
+        bool ground;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Touch> touches;
+        std::vector<double> endsAt;  // each a level end of its own
+    };
+    const Case cases[] = {
+        {"a tree only", {{0.5, false}}, {}},
+        {"a tree, then the ground", {{0.2, false}, {1.0, true}}, {5.3}},
+        {"the ground, a bounce, the ground again", {{1.0, true}, {2.0, true}}, {5.3, 6.3}},
+    };
+    for (const Case& c : cases) {
+        PlaySceneFixture f;
+        f.play(1);
+        f.driver.runFrames(1);
+        auto& s = f.scene;
+        SCOPED_TRACE(c.name);
+        SceneObject& ground = f.world.create("Field");
+        ground.setTag("Ground");
+        SceneObject& tree = f.world.create("Tree");
+        AudioSource& speaker = *s.helicopter->get<AudioSource>();
+        const double start = f.world.time().gameTime();
+        for (const Touch& t : c.touches) {
+            f.runUntilGameTime(start + t.at);
+            const size_t before = speaker.oneShots().size();
+            LogCapture log;
+            s.heli->onContactBegin(touching(t.ground ? ground : tree));
+            EXPECT_EQ(log.count("i am called22222222222"), 1);
+            // "i am called" is also part of the line above.
+            EXPECT_EQ(log.count("i am called"), t.ground ? 2 : 1);
+            const auto shots = speaker.oneShots();
+            ASSERT_EQ(shots.size(), before + (t.ground ? 1 : 0));
+            if (t.ground) {
+                EXPECT_EQ(shots.back().clip, s.heli->blast);
+                EXPECT_FLOAT_EQ(shots.back().volumeScale, 0.4f);
+                EXPECT_TRUE(s.heli->fireParticle->activeSelf());
+                EXPECT_TRUE(s.heli->destroyerParticle->activeSelf());
+            } else {
+                EXPECT_FALSE(s.heli->fireParticle->activeSelf());
+            }
+        }
+        for (double end : c.endsAt) {
+            f.runUntilGameTime(start + end - 0.05);
+            EXPECT_FALSE(f.isOn(s.hud->gameOverUI.get())) << end;
+            f.runUntilGameTime(start + end + 0.03);
+            EXPECT_TRUE(f.isOn(s.hud->gameOverUI.get())) << end;
+            EXPECT_TRUE(s.level->gameOver());
+            s.hud->gameOverUI->setActive(false);  // to see the next end arrive
+        }
+        f.runUntilGameTime(start + 8.0);
+        EXPECT_FALSE(f.isOn(s.hud->gameOverUI.get()));
+        EXPECT_EQ(s.level->gameOver(), !c.endsAt.empty());
+    }
 }
 
-TEST(HeliController, DestroyFlagPushesTheBodyAlongTheWorldDrift) {
-    World world;
-    TestDriver driver(world);
-    SceneObject& heli = world.create("Helicopter");
-    auto& body = heli.add<RigidBody>(RigidBodyDef{.useGravity = false});
-    heli.add<HeliController>().destroy = true;
-    driver.runFrames(30);
-    const Vec3 v = body.velocity();
-    ASSERT_GT(glm::length(v), 0.f);
-    EXPECT_GT(glm::dot(glm::normalize(v), glm::normalize(Vec3(40.f, 20.f, 60.f))), 0.999f);
+TEST(HeliController, DestroyFlagPushesTheBodyAlongTheWorldDriftWhateverItsHeading) {
+    for (Vec3 euler : {Vec3(0.f), Vec3(0.f, 90.f, 0.f), Vec3(30.f, -135.f, 10.f)}) {
+        World world;
+        TestDriver driver(world);
+        SceneObject& heli = world.create("Helicopter");
+        heli.setEulerAngles(euler);
+        auto& body = heli.add<RigidBody>(RigidBodyDef{.useGravity = false,
+                                                      .freezeRotationX = true,
+                                                      .freezeRotationY = true,
+                                                      .freezeRotationZ = true});
+        heli.add<HeliController>().destroy = true;
+        driver.runFrames(30);
+        const Vec3 v = body.velocity();
+        ASSERT_GT(glm::length(v), 0.f);
+        EXPECT_GT(glm::dot(glm::normalize(v), glm::normalize(Vec3(40.f, 20.f, 60.f))), 0.999f)
+            << euler.y;
+    }
 }
 
 }  // namespace

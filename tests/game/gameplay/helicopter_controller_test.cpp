@@ -16,7 +16,7 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr float kFrame = 1.f / 60.f;
 
-struct Flight : ::testing::Test {
+struct FlightRig {
     World world;
     TestDriver driver{world};
     HelicopterController* heli = nullptr;
@@ -24,7 +24,7 @@ struct Flight : ::testing::Test {
     HeliRotorController* tailRotor = nullptr;
     AudioSource* engine = nullptr;
 
-    Flight() {
+    FlightRig() {
         driver.setFrameTime(kFrame);
         SceneObject& body = world.create("Heli");
         body.setTag("Heli");
@@ -45,6 +45,8 @@ struct Flight : ::testing::Test {
         return out;
     }
 };
+
+struct Flight : ::testing::Test, FlightRig {};
 
 // --- buttons mode ---------------------------------------------------------
 
@@ -250,6 +252,27 @@ struct JoystickFlight : Flight {
     }
 };
 
+TEST_F(JoystickFlight, SidewaysThumbChangesAccumulateOnXAndRestZeroes) {
+    auto thumbSideways = [&](float right) {
+        driver.pointerMove(centre + Vec2(right, 0.f));
+        driver.runFrames(1);
+    };
+    thumbSideways(40.f);
+    ASSERT_NEAR(stick->thumbOffset().x, 40.f, 1e-3f);
+    EXPECT_NEAR(heli->hMove.x, kFrame * 40.f, 1e-4f);
+    EXPECT_EQ(heli->hMove.y, 0.f);
+    driver.runFrames(3);  // a steady thumb keeps the value
+    EXPECT_NEAR(heli->hMove.x, kFrame * 40.f, 1e-4f);
+    thumbSideways(20.f);  // easing back still adds
+    EXPECT_NEAR(heli->hMove.x, kFrame * 60.f, 1e-4f);
+    EXPECT_FLOAT_EQ(heli->MaxX, stick->thumbOffset().x);
+    thumbSideways(-30.f);  // across to the left takes off
+    EXPECT_NEAR(heli->hMove.x, kFrame * 30.f, 1e-4f);
+    driver.pointerUp(centre - Vec2(30.f, 0.f));
+    driver.runFrames(1);
+    EXPECT_EQ(heli->hMove.x, 0.f);
+}
+
 TEST_F(JoystickFlight, ThumbChangesAccumulateAndRestZeroes) {
     ASSERT_EQ(Joystick::shared(world), stick);
     thumbAt(30.f);
@@ -290,33 +313,103 @@ INSTANTIATE_TEST_SUITE_P(Heights, Lift,
                                            LiftCase{25.f, 7.5f}, LiftCase{50.f, 5.f},
                                            LiftCase{100.f, 0.f}, LiftCase{160.f, 0.f}));
 
-TEST_F(Flight, TiltSetsPitchAndRollDirectlyAndKeepsYaw) {
-    SceneObject& body = heli->object();
-    body.setLocalEulerAngles(Vec3(0.f, 45.f, 0.f));
-    RigidBody& rb = body.add<RigidBody>(RigidBodyDef{.useGravity = false});
-    heli->HelicopterModel = &rb;
-    heli->IsOnGround = false;
-    heli->hMove = Vec2(0.f, 1.f);
-    heli->hTilt = Vec2(0.f, 19.6f);
-    heli->TiltProcess();  // outside a step the elapsed time is the last frame's
-    const float elapsed = world.time().frameTime();
-    EXPECT_NEAR(heli->hTilt.y, 19.6f + (20.f - 19.6f) * elapsed, 1e-4f);
-    const Vec3 angles = body.localEulerAngles();
-    EXPECT_NEAR(angles.x, heli->hTilt.y, 1e-3f);
-    EXPECT_NEAR(angles.y, 45.f, 1e-3f);
+// One frame of exactly one physics step, so every process runs once with
+// the step length as its elapsed time.
+struct FlyingBody : FlightRig {
+    RigidBody* rb = nullptr;
+    explicit FlyingBody(Vec3 euler = Vec3(0.f)) {
+        SceneObject& body = heli->object();
+        body.setPosition(Vec3(0.f, 200.f, 0.f));  // above the lift's ceiling
+        body.setEulerAngles(euler);
+        rb = &body.add<RigidBody>(RigidBodyDef{.mass = 7.f, .useGravity = false});
+        heli->HelicopterModel = rb;
+        heli->IsOnGround = false;
+        driver.setFrameTime(kStep);
+    }
+    // Holds hMove where a test puts it: no control mode input moves it.
+    void step(Vec2 move, int steps = 1) {
+        for (int i = 0; i < steps; ++i) {
+            heli->hMove = move;
+            heli->tempX = heli->tempY = 0.f;
+            driver.runFrames(1);
+        }
+    }
+};
+
+class TiltedFlight : public ::testing::TestWithParam<int> {};
+
+TEST(FlyingBody, TiltBlendsByTheStepLengthPitchingDownAndBankingRight) {
+    struct Case {
+        Vec2 move;
+        float pitch, roll;  // hTilt after one step: (roll input, pitch input)
+    };
+    for (const Case c : {Case{{0.f, 1.f}, 20.f * kStep, 0.f}, Case{{1.f, 0.f}, 0.f, 30.f * kStep},
+                         Case{{-1.f, -1.f}, -20.f * kStep, -30.f * kStep}}) {
+        FlyingBody f;
+        f.step(c.move);
+        SCOPED_TRACE(testing::PrintToString(c.move.x) + ", " + testing::PrintToString(c.move.y));
+        EXPECT_NEAR(f.heli->hTilt.y, c.pitch, 1e-4f);
+        EXPECT_NEAR(f.heli->hTilt.x, c.roll, 1e-4f);
+        const SceneObject& body = f.heli->object();
+        // Forward input puts the nose down; right input drops the right side.
+        const bool noseDown = body.forward().y < 0.f, rightDown = body.right().y < 0.f;
+        if (c.pitch != 0.f) {
+            EXPECT_EQ(noseDown, c.pitch > 0.f);
+        }
+        if (c.roll != 0.f) {
+            EXPECT_EQ(rightDown, c.roll > 0.f);
+        }
+        // The blend goes on from where it stands: the second step closes the
+        // same share of what is left.
+        f.step(c.move);
+        EXPECT_NEAR(f.heli->hTilt.y, c.pitch + (20.f * c.move.y - c.pitch) * kStep, 1e-4f);
+    }
 }
 
-TEST_F(Flight, TurnBlendsTowardsTheInputAndForwardInputHalvesIt) {
-    RigidBody& rb = heli->object().add<RigidBody>(RigidBodyDef{.useGravity = false});
-    heli->HelicopterModel = &rb;
-    heli->hMove = Vec2(1.f, 0.f);
-    heli->MoveProcess();
-    EXPECT_NEAR(heli->hTurn, 0.2f * 10.f, 1e-4f);  // blend factor 0.02 * 10
-    heli->hTurn = 0.f;
-    heli->hMove = Vec2(1.f, 1.f);
-    heli->MoveProcess();
-    EXPECT_NEAR(heli->hTurn, 0.2f * 10.f * 0.5f, 1e-4f);
+TEST(FlyingBody, RightInputYawsTheNoseRightAndLeftInputLeft) {
+    for (float side : {1.f, -1.f}) {
+        FlyingBody f;
+        f.step({side, 0.f}, 5);  // a short turn, well under half a circle
+        SCOPED_TRACE(side);
+        EXPECT_EQ(f.rb->angularVelocity().y > 0.f, side > 0.f);
+        // Nose towards +x is a turn to the right in this frame.
+        EXPECT_EQ(f.heli->object().forward().x > 0.f, side > 0.f);
+        EXPECT_GT(std::fabs(f.heli->object().forward().x), 0.05f);
+    }
 }
+
+TEST(FlyingBody, TheTurnBlendsTowardsTheInputAndForwardInputHalvesIt) {
+    struct Case {
+        Vec2 move;
+        float hTurn;  // after one step: blend factor 0.02 x 10
+    };
+    for (const Case c : {Case{{1.f, 0.f}, 0.2f * 10.f}, Case{{1.f, 1.f}, 0.2f * 10.f * 0.5f},
+                         Case{{1.f, -1.f}, 0.2f * 10.f}, Case{{-0.5f, 0.5f}, -0.2f * 5.f}}) {
+        FlyingBody f;
+        f.step(c.move);
+        EXPECT_NEAR(f.heli->hTurn, c.hTurn, 1e-4f) << c.move.x << ", " << c.move.y;
+    }
+}
+
+// Forward input pushes along the body's own forward axis, per unit mass;
+// backward input gives no push at all, whatever the heading.
+TEST_P(TiltedFlight, ForwardPushesAlongTheNoseAndBackwardNotAtAll) {
+    const float heading = float(GetParam());
+    for (float y : {1.f, 0.5f, -1.f}) {
+        FlyingBody f(Vec3(0.f, heading, 0.f));
+        const Vec3 nose = f.heli->object().forward();
+        f.step({0.f, y});
+        SCOPED_TRACE(y);
+        const Vec3 v = f.rb->velocity();
+        const float expected = std::max(0.f, y) * 10.f * kStep;
+        EXPECT_NEAR(glm::length(v), expected, 1e-3f);
+        if (expected > 0.f) {
+            EXPECT_GT(glm::dot(glm::normalize(v), nose), 0.999f);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, TiltedFlight, ::testing::Values(0, 90, -135));
 
 TEST_F(Flight, ContactBeginAndEndSetTheGroundFlag) {
     Contact c;

@@ -4,8 +4,10 @@
 
 #include <optional>
 
+#include "engine/audio/audio_source.h"
 #include "engine/physics/rigid_body.h"
 #include "game/gameplay/play_scene_fixture.h"
+#include "game/sound/game_sounds.h"
 
 namespace ember {
 namespace {
@@ -15,6 +17,7 @@ using testing::PlaySceneFixture;
 struct Crash {
     PlaySceneFixture f;
     RandomForce* crash = nullptr;
+    AudioSource* speaker = nullptr;
     SceneObject* rotor = nullptr;
     SceneObject* rotor2 = nullptr;
     SceneObject* ground = nullptr;
@@ -26,8 +29,9 @@ struct Crash {
         f.driver.runFrames(1);
         SceneObject& heli = f.world.create("CrashHelicopter");
         heli.setPosition(Vec3(0.f, 40.f, 0.f));
-        heli.add<AudioSource>();
+        speaker = &heli.add<AudioSource>();
         crash = &heli.add<RandomForce>();
+        crash->blast = GameSounds::crashBlast();
         rotor = &f.world.create("Rotor", &heli);
         rotor->setLocalPosition(Vec3(0.f, 2.f, 0.f));
         rotor2 = &f.world.create("TailRotor", &heli);
@@ -52,17 +56,44 @@ struct Crash {
     SceneObject* gameOverUI() { return f.scene.hud->gameOverUI.get(); }
 };
 
-TEST(RandomForce, LevelEndsAtTenSecondsOrFourPointThreeAfterAnEarlierGroundContact) {
-    for (std::optional<double> contactAt : {std::optional<double>{1.0}, std::optional<double>{}}) {
+TEST(RandomForce, TheTimelineAsContactsFall) {
+    struct Case {
+        const char* name;
+        std::vector<double> contacts;  // ground contacts, seconds after AddForce
+        double endAt;
+        int blasts;
+    };
+    const Case cases[] = {
+        {"ground at 1 s", {1.0}, 5.3, 1},
+        {"no ground", {}, 10.0, 0},
+        {"ground at 1 s and again at 2 s", {1.0, 2.0}, 5.3, 1},
+        {"ground at 12 s, after the end", {12.0}, 10.0, 1},
+        {"ground at 16 s, coasting", {16.0}, 10.0, 1},
+    };
+    for (const Case& k : cases) {
         Crash c;
-        SCOPED_TRACE(contactAt ? "ground contact at 1 s" : "no ground contact");
+        SCOPED_TRACE(k.name);
         EXPECT_FALSE(c.f.isOn(c.f.scene.crashHidden));
-        const double endAt = contactAt ? *contactAt + 4.3 : 10.0;
-        if (contactAt) {
-            c.at(*contactAt);
+        int blasts = 0;
+        auto touch = [&](double t) {
+            c.at(t);
+            const size_t before = c.speaker->oneShots().size();
+            const bool pushing = c.crash->addForce;
             c.hitGround();
             EXPECT_FALSE(c.crash->addForce);
-        }
+            const auto shots = c.speaker->oneShots();
+            if (shots.size() > before) {
+                ++blasts;
+                EXPECT_EQ(shots.back().clip, c.crash->blast);
+                EXPECT_FLOAT_EQ(shots.back().volumeScale, 0.4f);
+            }
+            EXPECT_EQ(shots.size() > before, pushing) << t;
+        };
+        size_t next = 0;
+        auto touchesUntil = [&](double t) {
+            while (next < k.contacts.size() && k.contacts[next] <= t) touch(k.contacts[next++]);
+        };
+        touchesUntil(2.95);
         c.at(2.95);
         EXPECT_EQ(c.rotor->parent(), &c.crash->object());
         c.at(3.05);
@@ -75,15 +106,18 @@ TEST(RandomForce, LevelEndsAtTenSecondsOrFourPointThreeAfterAnEarlierGroundConta
         EXPECT_FALSE(c.rotor->activeSelf());
         EXPECT_FALSE(c.rotor2->activeSelf());
 
-        c.at(endAt - 0.05);
+        touchesUntil(k.endAt - 0.05);
+        c.at(k.endAt - 0.05);
         EXPECT_FALSE(c.f.isOn(c.gameOverUI()));
-        c.at(endAt + 0.05);
+        c.at(k.endAt + 0.05);
         EXPECT_TRUE(c.f.isOn(c.gameOverUI()));
         EXPECT_TRUE(c.crash->gameOver);
-        // Only one level end gets through.
+        // Only one level end gets through, whatever contacts follow.
         c.gameOverUI()->setActive(false);
-        c.at(16.0);
+        touchesUntil(20.0);
+        c.at(20.0);
         EXPECT_FALSE(c.f.isOn(c.gameOverUI()));
+        EXPECT_EQ(blasts, k.blasts);
     }
 }
 
@@ -121,7 +155,15 @@ TEST(RandomForce, PushesAlongTheBodysOwnAxesForFifteenSeconds) {
     const Vec3 local = glm::inverse(heli.rotation()) * body.velocity();
     EXPECT_GT(glm::dot(glm::normalize(local), glm::normalize(Vec3(5.f, -10.f, 7.f))), 0.999f);
 
-    driver.runUntil([&] { return world.time().gameTime() - crash.startTime >= 15.05; }, 10000);
+    // The level has ended at 10 s; the push goes on to 15 s.
+    auto runTo = [&](double t) {
+        driver.runUntil([&] { return world.time().gameTime() - crash.startTime >= t; }, 10000);
+    };
+    runTo(10.5);
+    const float atTen = glm::length(body.velocity());
+    runTo(14.5);
+    EXPECT_GT(glm::length(body.velocity()), atTen + 1.f);
+    runTo(15.05);
     const Vec3 coasting = body.velocity();
     driver.runFrames(30);
     EXPECT_NEAR(glm::distance(body.velocity(), coasting), 0.f, 1e-3f);

@@ -246,6 +246,44 @@ TEST(SceneController, CountdownRunsOutIntoGameOver) {
     EXPECT_EQ(s.timeText->text, " 00:00");
 }
 
+TEST(SceneController, NoHitCountsOnceTheLevelIsLost) {
+    PlaySceneFixture f;
+    f.play(1);
+    f.driver.runFrames(1);
+    for (int i = 0; i < 100; ++i) f.scene.level->incrementRescued();
+    const float before = f.scene.level->rescued;
+    const std::string shown = f.scene.percentText->text;
+    f.scene.level->GameOver();
+    LogCapture log;
+    for (int i = 0; i < 20; ++i) f.scene.level->incrementRescued();
+    EXPECT_EQ(log.count("Rescuding"), 20);  // each hit is still logged
+    EXPECT_EQ(f.scene.level->rescued, before);
+    EXPECT_EQ(f.scene.percentText->text, shown);
+    EXPECT_FALSE(f.scene.level->gameCompleted());
+    EXPECT_FALSE(f.isOn(f.scene.hud->levelCompleteUI.get()));
+    EXPECT_EQ(f.world.prefs().getString("unlockedMissions", "1_1"), "1_1");
+}
+
+TEST(SceneController, StartEventsNameTheLevelWithTwoDigits) {
+    struct Case {
+        int level;
+        const char* event;
+        bool logged;  // below 10 the event is also a log line
+    };
+    for (const Case c : {Case{1, "Start_Level_01", true}, Case{9, "Start_Level_09", true},
+                         Case{10, "Start_Level_10", false}}) {
+        PlaySceneFixture f;
+        f.addAds();
+        LogCapture log;
+        f.play(c.level);
+        f.driver.runFrames(1);
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(f.analytics->events, (std::vector<std::string>{"Start", c.event}));
+        EXPECT_EQ(log.contains(c.event), c.logged);
+        EXPECT_EQ(f.scene.level->currentLevelsMeta.get(), f.scene.metas[size_t(c.level - 1)]);
+    }
+}
+
 TEST(SceneController, GameOverAfterCompletionShowsBothPanels) {
     PlaySceneFixture f;
     f.play(1);

@@ -36,7 +36,7 @@ struct Settings : ::testing::Test {
 
 TEST_F(Settings, SwitchControlOpensThePanelAndPauses) {
     EXPECT_NE(settings->vehicleCamera.get(), nullptr);
-    ASSERT_TRUE(settings->call("Switch_Control"));
+    settings->Switch_Control();
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(world.time().timeScale(), 0.f);
 }

@@ -1,6 +1,7 @@
 // Whatever stands where a data file should be, the game says which file it
-// could not read, keeps the defaults and goes on: the shipped play scene is
-// built over an assets folder in which every data file is broken one way.
+// could not read, keeps the defaults and goes on: every shipped scene is
+// built over an assets folder in which every data file is broken one way,
+// and the play scene still starts its level.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/test_driver.h"
+#include "game/crosspromo/more_games_ui.h"
 #include "game/gameplay/scene_controller.h"
 #include "game/scenes/game_scenes.h"
 
@@ -51,7 +53,16 @@ TEST_P(UnreadableDataFiles, AreNamedInTheLogAndThePlaySceneStillRuns) {
     World world(std::move(config));
     TestDriver driver(world);
     registerGameScenes(world);
+    for (int i = 0; i < world.scenes().count(); ++i) {
+        if (world.scenes().at(i)->name == "PlayScene") continue;
+        world.loadScene(world.scenes().at(i)->name);
+        driver.runSeconds(2.0);
+    }
     world.loadScene("PlayScene");
+    driver.runFrames(1);
+    // The cross-promotion catalogue reads its settings in whichever scene
+    // carries it (the main menu); here it joins the play scene.
+    addMoreGameData(world);
     driver.runSeconds(8.0);
     for (const fs::path& f : files)
         EXPECT_TRUE(log.contains(f.string() + ": cannot be opened")) << f;

@@ -1,7 +1,7 @@
-#include "engine/platform/headless_backend.h"
+#include "engine/core/headless_backend.h"
 
 #include "engine/core/app_services.h"
-#include "engine/input/input.h"
+#include "engine/core/input.h"
 
 namespace ember {
 
