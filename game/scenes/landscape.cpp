@@ -128,8 +128,9 @@ void buildPlain(World& world, const WorldSettings& s, const GroundLook& g,
                  {std::array<uint32_t, 3>{a, b, c}, std::array<uint32_t, 3>{a, c, d}}) {
                 const Vec3 p0 = mesh->vertices[t[0]].position, p1 = mesh->vertices[t[1]].position,
                            p2 = mesh->vertices[t[2]].position;
-                // Faces up, whichever way round the rim was walked.
-                const bool up = glm::cross(p1 - p0, p2 - p0).y > 0.f;
+                // Faces up, whichever way round the rim was walked (front
+                // faces wind as the engine's meshes: cross(c - a, b - a) out).
+                const bool up = glm::cross(p2 - p0, p1 - p0).y > 0.f;
                 mesh->indices.insert(mesh->indices.end(),
                                      {t[0], up ? t[1] : t[2], up ? t[2] : t[1]});
             }

@@ -100,12 +100,13 @@ SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& 
 
     HelicopterModel model = buildHelicopterModel(world, heli, look, flight);
 
+    // The engine plays from the first frame: its sound is made on another
+    // thread while the rest of the scene is built.
+    const auto engineSound = GameSounds::helicopterEngine();
+    engineSound->prepare();
     // Pitch 0 holds the engine still until the rotors turn.
-    auto& engine = heli.add<AudioSource>(AudioSourceDef{.clip = GameSounds::helicopterEngine(),
-                                                        .loop = true,
-                                                        .playOnAwake = true,
-                                                        .volume = 0.55f,
-                                                        .pitch = 0.f});
+    auto& engine = heli.add<AudioSource>(AudioSourceDef{
+        .clip = engineSound, .loop = true, .playOnAwake = true, .volume = 0.55f, .pitch = 0.f});
 
     auto& mainRotor = model.mainRotor->add<HeliRotorController>();
     mainRotor.RotateAxis = HeliRotorController::Axis::Y;

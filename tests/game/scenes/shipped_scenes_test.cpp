@@ -290,5 +290,27 @@ TEST(ShippedScenes, AnAdvertOverThePausePanelLeavesTheGamePausedWhenItCloses) {
     EXPECT_EQ(f.world.time().timeScale(), 1.f);
 }
 
+// The windowed demo: the autopilot closes every advert that covers the
+// screen as soon as its close button shows, so the game goes on to the next
+// level by itself.
+TEST(ShippedScenes, TheDemoClosesAdvertsAndGoesOnToTheNextLevel) {
+    PlaySceneFixture f;
+    f.world.statics<PlaySceneOptions>().pilot = PlaySceneOptions::Pilot::fly;
+    f.world.prefs().setInt("tut2", 1);
+    f.play(1);
+    f.runUntilGameTime(5.2);
+    for (int i = 0; i < 112; ++i) f.scene.level->incrementRescued();
+    f.driver.runFrames(1);
+    ASSERT_TRUE(advertShowing(f.world));
+    // Close button after 2 s, the demo's second after that.
+    ASSERT_TRUE(f.driver.runUntil([&] { return !advertShowing(f.world); }, 60 * 4));
+    // Next after the result's pause, an advert again, and the next level under it.
+    ASSERT_TRUE(f.driver.runUntil([&] { return f.playSceneBuilds == 2; }, 60 * 15));
+    EXPECT_EQ(f.progress().SelectedLevel, 2);
+    ASSERT_TRUE(f.driver.runUntil(
+        [&] { return !advertShowing(f.world) && f.scene.level->gameStarted(); }, 60 * 20));
+    EXPECT_EQ(f.world.time().timeScale(), 1.f);
+}
+
 }  // namespace
 }  // namespace ember::testing
