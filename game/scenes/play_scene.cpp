@@ -188,6 +188,7 @@ UIController& buildHudController(const HudParts& hud) {
     ui.levelCompleteUI = Ref(hud.completePanel.root);
     ui.gameOverUI = Ref(hud.gameOverPanel.root);
     ui.canvas = Ref(hud.canvas);
+    ui.controlSelection = Ref(hud.controlPanel);
     hud.canvas->add<AudioSource>(AudioSourceDef{.clip = GameSounds::waterSpray(), .loop = true});
     onHold(*hud.fire, ui, &UIController::FirePessed, &UIController::FireReleased);
     onClick(*hud.pause, ui, &UIController::ShowPauseUI);

@@ -146,6 +146,55 @@ TEST(ShippedScenes, ALayoutChoiceClosesTheChooserAndResumes) {
     }
 }
 
+// Once a level has ended, nothing opens beneath its result panel: C, Escape
+// and a focus loss reach no hidden chooser or pause, a chooser open at the
+// end closes and lets time run, and the panel's Replay still answers.
+TEST(ShippedScenes, AnEndedLevelLeavesOnlyItsResultPanelToPress) {
+    struct Case {
+        bool completed, chooserOpen;
+    };
+    for (const Case c :
+         {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        PlaySceneFixture f;
+        f.world.prefs().setInt("tut2", 1);
+        // No interstitial over the result: it would hold the game itself.
+        f.world.prefs().setString("RemoveAds", "true");
+        f.play(1);
+        f.runUntilGameTime(5.2);
+        SCOPED_TRACE(std::string(c.completed ? "cleared" : "failed") +
+                     (c.chooserOpen ? ", chooser open" : ""));
+        if (c.chooserOpen) {
+            f.press(f.scene.button("ControlLayout"));
+            ASSERT_TRUE(f.isOn(f.scene.chooser));
+        }
+        if (c.completed) {
+            for (int i = 0; i < 112; ++i) f.scene.level->incrementRescued();
+        } else {
+            f.scene.level->GameOver();
+        }
+        f.driver.runFrames(1);
+        SceneObject* panel =
+            c.completed ? f.scene.hud->levelCompleteUI.get() : f.scene.hud->gameOverUI.get();
+        ASSERT_TRUE(f.isOn(panel));
+        EXPECT_FALSE(f.isOn(f.scene.chooser));
+
+        for (const char* key : {"c", "escape"}) {
+            f.driver.pressKey(key);
+            f.driver.runFrames(2);
+        }
+        f.driver.loseFocus();
+        f.driver.runFrames(2);
+        EXPECT_FALSE(f.isOn(f.scene.chooser));
+        EXPECT_FALSE(f.isOn(f.scene.hud->pauseUI.get()));
+        EXPECT_GT(f.world.time().timeScale(), 0.f);
+
+        f.press(f.scene.button(std::string(c.completed ? "LevelCompletePanel" : "GameOverPanel") +
+                               "/Card/Replay"));
+        f.driver.runUntil([&] { return f.playSceneBuilds == 2; }, 100000);
+        EXPECT_EQ(f.playSceneBuilds, 2);
+    }
+}
+
 TEST(ShippedScenes, TheClockShowsTheLevelsOwnTimeFromTheFirstFrame) {
     struct Case {
         int level;
