@@ -247,6 +247,12 @@ MoreGamesPanelViews addMoreGamesPanelContent(World& world, SceneObject& panel) {
                  ui_kit::kAccent)
         .align = TextAlign::left;
     views.featured = &featuredGame(world, card.object(), s, size);
+    Button& back =
+        ui_kit::textButton(world, card.object(), "MoreGamesBack",
+                           {Vec2(1.f, 0.f), Vec2(-20.f, 20.f), {64.f, 64.f}, Vec2(1.f, 0.f)}, "X",
+                           Vec4(0.3f, 0.32f, 0.38f, 1.f));
+    back.heldKey = "escape";
+    views.back = &back;
     SceneObject& row = world.create("Games", &card.object());
     Image& holder = row.add<Image>();
     holder.anchorMin = holder.anchorMax = Vec2(0.5f, 1.f);
@@ -263,11 +269,24 @@ MoreGamesPanelViews addMoreGamesPanelContent(World& world, SceneObject& panel) {
     return views;
 }
 
-void addCrossPromotionToMenu(World& world, SceneObject* moreGamesPanel,
-                             SceneObject* promotionSlot) {
+MoreGamesPanelViews addCrossPromotionToMenu(World& world, SceneObject* moreGamesPanel,
+                                            SceneObject* promotionSlot) {
     addMoreGameData(world);
-    if (moreGamesPanel) addMoreGamesPanelContent(world, *moreGamesPanel);
-    if (promotionSlot) addMoreGamesPromotion(world, *promotionSlot);
+    MoreGamesPanelViews views;
+    if (moreGamesPanel) views = addMoreGamesPanelContent(world, *moreGamesPanel);
+    if (promotionSlot) {
+        if (!promotionSlot->get<Widget>()) {
+            Image& card = promotionSlot->add<Image>();
+            card.anchorMin = card.anchorMax = Vec2(1.f, 0.f);
+            card.pivot = Vec2(1.f, 0.f);
+            card.anchoredPosition = Vec2(-40.f, 116.f);
+            card.size = Vec2(270.f, 270.f);
+            card.colour = ui_kit::kCard;
+            card.sprite = hud_art::panel();
+        }
+        addMoreGamesPromotion(world, *promotionSlot);
+    }
+    return views;
 }
 
 }  // namespace ember
