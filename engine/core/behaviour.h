@@ -118,7 +118,7 @@ class Behaviour : public Component {
     friend class SceneObject;
     friend class TimedCalls;
     static constexpr uint32_t kNoIndex = ~0u;
-    void markBehaviour() { isBehaviour_ = true; }
+    void markBehaviour() { setKind(Kind::behaviour); }
     struct Method {
         std::string name;
         std::function<void(Behaviour&)> run;
