@@ -1,9 +1,14 @@
-// One headless World frame with many behaviours and many waiting timed
-// calls, the load a busy level puts on the core loop. The mixed case is the
-// one to watch; the split cases show which half the time goes to.
+// The core loop under load: one headless World frame with many behaviours
+// and many waiting timed calls, and the whole life of such a world (build,
+// one frame, teardown). Both are run at 1,000, 10,000 and 100,000
+// behaviours and reported per behaviour, so a cost that grows faster than
+// the work shows as a per-behaviour figure that climbs with N.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -13,13 +18,25 @@
 #include "engine/core/world.h"
 #include "engine/platform/test_driver.h"
 
+// Every allocation of the process is counted, so a steady frame can show
+// that it allocates nothing. The library's own operator delete frees what
+// malloc gave, so only new is replaced (GCC cannot see that and warns).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long long> allocations{0};
+}
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
 namespace {
 
 using namespace ember;
 
-constexpr int kBehaviours = 1000;
-constexpr int kPendingCalls = 10000;
-constexpr int kDuePerFrame = 4;  // repeating calls that fall due every frame
+constexpr int kPendingPerBehaviour = 10;  // waiting timed calls per behaviour in a frame
+constexpr int kDuePerFrame = 4;           // repeating calls that fall due every frame
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kFarAway = 1e6;  // seconds: these calls never fall due here
 
@@ -65,6 +82,7 @@ struct Level {
     Level(int behaviours, int pendingCalls, int duePerFrame) {
         Log::setQuiet(true);
         driver.setFrameTime(kFrame);
+        owners.reserve(size_t(behaviours));
         for (int i = 0; i < behaviours; ++i)
             owners.push_back(&world.create("Drifter" + std::to_string(i)).template add<B>());
         // Spread over the owners, at distinct far-off times so the heap is
@@ -86,7 +104,10 @@ template <class B>
 void runLevel(benchmark::State& state, int behaviours, int pendingCalls, int duePerFrame) {
     Level<B> level(behaviours, pendingCalls, duePerFrame);
     const int ticksBefore = level.ticks();
+    const long long allocationsBefore = allocations.load();
     for (auto _ : state) level.world.frame();
+    state.counters["allocs_per_frame"] =
+        double(allocations.load() - allocationsBefore) / double(state.iterations());
     if (level.world.timedCalls().size() != size_t(pendingCalls + duePerFrame))
         state.SkipWithError("timed calls fell due or went missing");
     state.counters["due_calls_per_frame"] =
@@ -113,14 +134,15 @@ void BM_EmptyFrame(benchmark::State& state) {
     for (auto _ : state) world.frame();
 }
 
-// 1,000 behaviours with a small onUpdate and 10,000 waiting timed calls.
+// N behaviours with a small onUpdate and 10 waiting timed calls each.
 void BM_Frame(benchmark::State& state) {
-    runLevel<Drifter>(state, kBehaviours, kPendingCalls, kDuePerFrame);
+    const int n = int(state.range(0));
+    runLevel<Drifter>(state, n, n * kPendingPerBehaviour, kDuePerFrame);
 }
 
-// The same behaviours, no timed calls.
+// 1,000 behaviours, no timed calls.
 void BM_FrameBehavioursOnly(benchmark::State& state) {
-    runLevel<Drifter>(state, kBehaviours, 0, 0);
+    runLevel<Drifter>(state, 1000, 0, 0);
 }
 
 // The same timed calls, held by a few idle behaviours; the argument is the
@@ -129,10 +151,61 @@ void BM_FrameTimedCallsOnly(benchmark::State& state) {
     runLevel<Holder>(state, 10, int(state.range(0)), kDuePerFrame);
 }
 
+// A behaviour with a routine that waits far into the future and a few
+// timed calls, one repeating, none of which falls due here.
+class Waiter : public BehaviourOf<Waiter> {
+  public:
+    Waiter() {
+        expose("Later", &Waiter::Later);
+        expose("Again", &Waiter::Later);
+    }
+    void onCreate() override {
+        invoke("Later", kFarAway);
+        invoke("Later", kFarAway + 1.0);
+        invokeRepeating("Again", kFarAway, 1.0);
+        startRoutine(wait());
+    }
+    void Later() {}
+
+  private:
+    Routine wait() { co_await WaitSeconds{kFarAway}; }
+};
+
+// Build a world of N such behaviours (each on its own object, half of them
+// under a parent), run one frame, tear the world down.
+void BM_WorldLifetime(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Log::setQuiet(true);
+    for (auto _ : state) {
+        World world;
+        TestDriver driver(world);
+        driver.setFrameTime(kFrame);
+        SceneObject* parent = nullptr;
+        for (int i = 0; i < n; ++i) {
+            if (i % 2 == 0) parent = nullptr;
+            SceneObject& o = world.create("Waiter", parent);
+            o.add<Waiter>();
+            parent = &o;
+        }
+        driver.runFrames(1);
+        if (world.timedCalls().size() != size_t(n) * 3 || world.routineCount() != size_t(n))
+            state.SkipWithError("timed calls or routines went missing");
+    }
+    state.counters["per_behaviour"] = benchmark::Counter(
+        double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameBehavioursOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameTimedCallsOnly)->Arg(0)->Arg(kPendingCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameTimedCallsOnly)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldLifetime)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

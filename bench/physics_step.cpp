@@ -1,7 +1,7 @@
 // One fixed step of a play-like world (height-grid terrain, 100 static
-// boxes, one helicopter body, a hose keeping about 500 colliding particles
-// alive), stepped through our World and, for comparison, built and stepped
-// with bare Bullet calls doing the same work.
+// boxes, one helicopter body, a hose keeping a few hundred to a few thousand
+// colliding particles alive), stepped through our World and, for
+// comparison, built and stepped with bare Bullet calls doing the same work.
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -29,8 +29,10 @@ constexpr float kCell = 2.f;
 constexpr float kStep = 0.02f;
 constexpr float kHeliMass = 20.f;
 constexpr float kHoverHeight = 10.f;
-constexpr float kSprayRate = 600.f;
-constexpr int kMaxParticles = 500;
+// The hose's budget is the benchmark's argument; it sprays faster than the
+// particles die, so the budget is what stays alive.
+constexpr int kDefaultParticles = 500;
+constexpr float kSprayRatePerParticle = 1.2f;  // per second, per particle of budget
 constexpr float kSpraySpeed = 8.f;
 constexpr float kSprayCone = 8.f;
 constexpr float kSprayPitch = 60.f;  // nose-down angle of the hose
@@ -93,7 +95,7 @@ struct EngineLevel {
     TestDriver driver{world};
     ParticleEmitter* hose = nullptr;
 
-    EngineLevel() {
+    explicit EngineLevel(int maxParticles = kDefaultParticles) {
         Log::setQuiet(true);
         driver.setFrameTime(kStep);
         SceneObject& land = world.create("Ground");
@@ -112,12 +114,13 @@ struct EngineLevel {
         heli.add<Hover>();
         SceneObject& nozzle = world.create("Hose", &heli);
         nozzle.setLocalEulerAngles({kSprayPitch, 0.f, 0.f});
-        hose = &nozzle.add<ParticleEmitter>(EmitterSettings{.rate = kSprayRate,
-                                                            .lifetime = 3.f,
-                                                            .startSpeed = kSpraySpeed,
-                                                            .spreadAngle = kSprayCone,
-                                                            .maxParticles = kMaxParticles,
-                                                            .collides = true});
+        hose = &nozzle.add<ParticleEmitter>(
+            EmitterSettings{.rate = kSprayRatePerParticle * float(maxParticles),
+                            .lifetime = 3.f,
+                            .startSpeed = kSpraySpeed,
+                            .spreadAngle = kSprayCone,
+                            .maxParticles = maxParticles,
+                            .collides = true});
         hose->play();
         driver.runFrames(150);  // the spray reaches the ground
     }
@@ -151,8 +154,11 @@ struct BareLevel {
     float debt = 0.f;
     uint32_t random = 0x9e3779b9u;
     int steps = 0;
+    int maxParticles;
+    float sprayRate;
 
-    BareLevel() {
+    explicit BareLevel(int budget = kDefaultParticles)
+        : maxParticles(budget), sprayRate(kSprayRatePerParticle * float(budget)) {
         dynamics.setGravity(btVector3(0, -9.81f, 0));
         dynamics.setForceUpdateAllAabbs(false);  // static bounds never change here
         const float lo = *std::min_element(terrainHeights.begin(), terrainHeights.end());
@@ -186,8 +192,8 @@ struct BareLevel {
         dynamics.addRigidBody(heli.get());
         const Quat q = fromEuler({kSprayPitch, 0.f, 0.f});
         nozzle = btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(0, 0, 0));
-        particles.reserve(kMaxParticles);
-        starts.reserve(kMaxParticles);
+        particles.reserve(size_t(maxParticles));
+        starts.reserve(size_t(maxParticles));
         for (int i = 0; i < 150; ++i) step();
     }
 
@@ -221,8 +227,8 @@ struct BareLevel {
 
     void spray() {
         const btTransform at = heli->getWorldTransform() * nozzle;
-        debt += kSprayRate * kStep;
-        const int due = std::min(int(debt), kMaxParticles - int(particles.size()));
+        debt += sprayRate * kStep;
+        const int due = std::min(int(debt), maxParticles - int(particles.size()));
         debt -= float(int(debt));
         const float cosMax = std::cos(kSprayCone * SIMD_RADS_PER_DEG);
         for (int i = 0; i < due; ++i) {
@@ -331,8 +337,10 @@ void BM_BareBulletStep(benchmark::State& state) {
 // evicting the other's code and data at every step.
 void BM_WorldOverBareBullet(benchmark::State& state) {
     constexpr int kBlock = 50;
-    EngineLevel engine;
-    BareLevel bare;
+    const int budget = int(state.range(0));
+    EngineLevel engine(budget);
+    BareLevel bare(budget);
+    double liveEngine = 0, liveBare = 0;
     using Clock = std::chrono::steady_clock;
     Clock::duration engineTime{}, bareTime{};
     for (auto _ : state) {
@@ -343,8 +351,12 @@ void BM_WorldOverBareBullet(benchmark::State& state) {
         auto t2 = Clock::now();
         engineTime += t1 - t0;
         bareTime += t2 - t1;
+        liveEngine += double(engine.liveParticles());
+        liveBare += double(bare.liveParticles());
     }
     const double n = double(state.iterations()) * kBlock;
+    state.counters["live_world"] = liveEngine / double(state.iterations());
+    state.counters["live_bare"] = liveBare / double(state.iterations());
     state.counters["world_us"] = std::chrono::duration<double, std::micro>(engineTime).count() / n;
     state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bareTime).count() / n;
     state.counters["ratio"] = double(engineTime.count()) / double(bareTime.count());
@@ -352,7 +364,7 @@ void BM_WorldOverBareBullet(benchmark::State& state) {
 
 BENCHMARK(BM_WorldStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WorldOverBareBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldOverBareBullet)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

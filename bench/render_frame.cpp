@@ -34,7 +34,9 @@
 #include "engine/ui/widget.h"
 #include "game/core/game_controller.h"
 #include "game/scenes/game_scenes.h"
+#include "game/scenes/helicopter_model.h"
 #include "game/scenes/play_scene.h"
+#include "game/scenes/props.h"
 #include "render_bare_loop.h"
 
 namespace {
@@ -618,12 +620,109 @@ void PlayPassSplit(benchmark::State& state) {
     std::printf("%-14s %6.2f ms\n", "floor", median(floors));
 }
 
+// With RENDER_FRAME_SHOTS=dir: the three helicopters side by side in a
+// three-quarter view, to compare their liveries (helicopters.png).
+void HelicopterShots(benchmark::State& state) {
+    Log::setQuiet(true);
+    const char* dir = std::getenv("RENDER_FRAME_SHOTS");
+    if (!dir) {
+        state.SkipWithError("set RENDER_FRAME_SHOTS to a folder");
+        return;
+    }
+    WindowOptions options;
+    options.width = kSetup.width;
+    options.height = kSetup.height;
+    options.vsync = false;
+    options.frameCap = 0;
+    options.fixedFrameTime = 1.0 / 60.0;
+    std::string error;
+    auto backend = makeWindowBackend(options, &error);
+    if (!backend) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    WorldConfig config;
+    config.backend = std::move(backend);
+    World world(std::move(config));
+    const SkinCatalogue skins =
+        loadSkins(std::string(EMBER_SOURCE_DIR) + "/assets/skins/skins.json");
+    SceneObject& sun = world.create("Sun");
+    sun.setEulerAngles(Vec3(48.f, -35.f, 0.f));
+    sun.add<Light>();
+    world.create("Air").add<Sky>();
+    auto& ground = world.create("Ground").add<MeshRenderer>();
+    ground.mesh = Mesh::plane(200.f, 200.f);
+    ground.material.colour = Vec4(0.36f, 0.56f, 0.26f, 1.f);
+    for (size_t i = 0; i < skins.skins.size(); ++i) {
+        SceneObject& heli = world.create("Helicopter");
+        heli.setPosition(Vec3(-9.f + 9.f * float(i), 1.5f, 3.f * float(i)));
+        heli.setEulerAngles(Vec3(0.f, -70.f, 0.f));
+        buildHelicopterModel(world, heli, skins.skins[i], skins.flight);
+    }
+    SceneObject& cam = world.create("Camera");
+    cam.setPosition(Vec3(4.f, 6.f, 20.f));
+    cam.lookAt(Vec3(0.f, 1.5f, 2.f));
+    cam.add<Camera>().fieldOfView = 50.f;
+    for (auto _ : state) world.frame();
+    world.findSubsystem<Renderer>()->saveScreenshot(std::string(dir) + "/helicopters.png");
+}
+
+// With RENDER_FRAME_SHOTS=dir: the ten levels' burning sites in two rows,
+// in level order from the back left (sites.png).
+void SiteShots(benchmark::State& state) {
+    Log::setQuiet(true);
+    const char* dir = std::getenv("RENDER_FRAME_SHOTS");
+    if (!dir) {
+        state.SkipWithError("set RENDER_FRAME_SHOTS to a folder");
+        return;
+    }
+    WindowOptions options;
+    options.width = kSetup.width;
+    options.height = kSetup.height;
+    options.vsync = false;
+    options.frameCap = 0;
+    options.fixedFrameTime = 1.0 / 60.0;
+    std::string error;
+    auto backend = makeWindowBackend(options, &error);
+    if (!backend) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    WorldConfig config;
+    config.backend = std::move(backend);
+    World world(std::move(config));
+    const props::Looks looks =
+        props::loadLooks(std::string(EMBER_SOURCE_DIR) + "/assets/world/props.json");
+    SceneObject& sun = world.create("Sun");
+    sun.setEulerAngles(Vec3(40.f, -50.f, 0.f));
+    sun.add<Light>();
+    world.create("Air").add<Sky>();
+    auto& ground = world.create("Ground").add<MeshRenderer>();
+    ground.mesh = Mesh::plane(400.f, 400.f);
+    ground.material.colour = Vec4(0.36f, 0.56f, 0.26f, 1.f);
+    const char* kinds[] = {"farmhouse",  "haybarn", "sawmill", "chapel",   "warehouse",
+                           "watertower", "school",  "depot",   "townhall", "refinery"};
+    SceneObject& root = world.create("Sites");
+    for (int i = 0; i < 10; ++i) {
+        const Vec3 at(-56.f + 28.f * float(i % 5), 0.f, i < 5 ? -26.f : 4.f);
+        props::burningSite(world, root, at, kinds[i], looks);
+    }
+    SceneObject& cam = world.create("Camera");
+    cam.setPosition(Vec3(0.f, 48.f, 62.f));
+    cam.lookAt(Vec3(0.f, 0.f, -8.f));
+    cam.add<Camera>().fieldOfView = 60.f;
+    for (auto _ : state) world.frame();
+    world.findSubsystem<Renderer>()->saveScreenshot(std::string(dir) + "/sites.png");
+}
+
 BENCHMARK(RendererFrame)->UseManualTime()->Iterations(kSetup.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareFrame)->UseManualTime()->Iterations(kSetup.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(RendererOverBare)
     ->UseManualTime()
     ->Iterations(kSetup.frames)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(HelicopterShots)->Iterations(3);
+BENCHMARK(SiteShots)->Iterations(3);
 BENCHMARK(PlayOverFloor)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayPassSplit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 

@@ -16,9 +16,11 @@
 //    was destroyed in, after onDeactivate, and only if onCreate had run.
 //  - Objects kept across scene loads are not created again: their
 //    behaviours simply go on.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -33,11 +35,15 @@ class Prefs;
 class Time;
 class AppServices;
 
+struct RunningRoutine;
+
 class Behaviour : public Component {
   public:
-    Behaviour() = default;
+    Behaviour() { markBehaviour(); }
     // A copy (from a template) starts its own life: not created, not started.
-    Behaviour(const Behaviour& other) : Component(other), methods_(other.methods_) {}
+    Behaviour(const Behaviour& other) : Component(other), methods_(other.methods_) {
+        markBehaviour();
+    }
 
     // --- lifecycle hooks ---
     virtual void onCreate() {}
@@ -93,9 +99,26 @@ class Behaviour : public Component {
             {std::move(name), [method](Behaviour& self) { (static_cast<T&>(self).*method)(); }});
     }
 
+    // Set by BehaviourOf from the class's overrides.
+    void setHooks(uint8_t hooks) { hooks_ = hooks; }
+
+  public:
+    // The per-frame hooks a class overrides; the world's frame passes skip
+    // a behaviour whose class leaves a hook alone, without touching it.
+    enum Hook : uint8_t {
+        kFixedUpdate = 1,
+        kUpdate = 2,
+        kLateUpdate = 4,
+        kGui = 8,
+        kAllHooks = 15,
+    };
+
   private:
     friend class World;
     friend class SceneObject;
+    friend class TimedCalls;
+    static constexpr uint32_t kNoIndex = ~0u;
+    void markBehaviour() { setKind(Kind::behaviour); }
     struct Method {
         std::string name;
         std::function<void(Behaviour&)> run;
@@ -106,12 +129,56 @@ class Behaviour : public Component {
     bool started_ = false;
     bool pendingCreate_ = false;
     bool destroyPending_ = false;
+    uint8_t hooks_ = kAllHooks;
+    // Bookkeeping of the world, so that none of it needs a search.
+    uint32_t slot_ = kNoIndex;             // place in the world's list
+    uint32_t startQueueIndex_ = kNoIndex;  // waiting for onStart
+    uint32_t timedCallsHead_ = kNoIndex;   // first of its timed calls
+    RunningRoutine* routines_ = nullptr;   // its running routines
 };
 
-}  // namespace ember
+// The component as a Behaviour, or null; no cast through the type system.
+inline Behaviour* asBehaviour(Component* c) {
+    return c && c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr;
+}
+inline const Behaviour* asBehaviour(const Component* c) {
+    return c && c->isBehaviour() ? static_cast<const Behaviour*>(c) : nullptr;
+}
 
-namespace ember {
+namespace detail {
+// A hook counts as overridden unless the class is seen to inherit
+// Behaviour's own; one it declares out of reach is assumed overridden.
+#define EMBER_HOOK_PROBE(name, type)                          \
+    template <class D>                                        \
+    constexpr bool overrides_##name() {                       \
+        if constexpr (requires { &D::name; })                 \
+            return !std::is_same_v<decltype(&D::name), type>; \
+        else                                                  \
+            return true;                                      \
+    }
+EMBER_HOOK_PROBE(onFixedUpdate, void (Behaviour::*)())
+EMBER_HOOK_PROBE(onUpdate, void (Behaviour::*)())
+EMBER_HOOK_PROBE(onLateUpdate, void (Behaviour::*)())
+EMBER_HOOK_PROBE(onGui, void (Behaviour::*)(GuiPass&))
+#undef EMBER_HOOK_PROBE
+
+template <class D>
+constexpr uint8_t hooksOf() {
+    return uint8_t((overrides_onFixedUpdate<D>() ? Behaviour::kFixedUpdate : 0) |
+                   (overrides_onUpdate<D>() ? Behaviour::kUpdate : 0) |
+                   (overrides_onLateUpdate<D>() ? Behaviour::kLateUpdate : 0) |
+                   (overrides_onGui<D>() ? Behaviour::kGui : 0));
+}
+}  // namespace detail
+
 // The base the game's behaviours derive from: class Hud : public BehaviourOf<Hud>.
 template <class Derived>
-using BehaviourOf = ComponentOf<Derived, Behaviour>;
+class BehaviourOf : public ComponentOf<Derived, Behaviour> {
+  public:
+    BehaviourOf() { this->setHooks(detail::hooksOf<Derived>()); }
+    BehaviourOf(const BehaviourOf& other) : ComponentOf<Derived, Behaviour>(other) {
+        this->setHooks(detail::hooksOf<Derived>());
+    }
+};
+
 }  // namespace ember

@@ -12,6 +12,7 @@
 // and it does not depend on the time scale, so a component added while the
 // game is paused behaves as one added while it runs. Nothing is "set up
 // later" on a first frame or a first step.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/ref.h"
@@ -26,7 +27,7 @@ class Component {
     Component() : life_(std::make_shared<Life>(Life{this})) {}
     // A copy is a new component: it gets its own life and no owner yet.
     Component(const Component& other)
-        : enabled_(other.enabled_), life_(std::make_shared<Life>(Life{this})) {}
+        : enabled_(other.enabled_), kind_(other.kind_), life_(std::make_shared<Life>(Life{this})) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
@@ -39,8 +40,14 @@ class Component {
 
     const std::shared_ptr<Life>& lifeHandle() const { return life_; }
     virtual std::unique_ptr<Component> clone() const = 0;
+    // The few kinds the engine walks over every frame, known without a cast.
+    enum class Kind : uint8_t { other, behaviour, widget, canvas };
+    Kind kind() const { return kind_; }
+    bool isBehaviour() const { return kind_ == Kind::behaviour; }
 
   protected:
+    // Set once by the constructor of each kind's base class.
+    void setKind(Kind kind) { kind_ = kind; }
     // Built-in components hook these to join and leave their subsystem.
     // onAttach runs once the owning object is live in a world (templates
     // are not live); onDetach runs just before destruction.
@@ -57,6 +64,7 @@ class Component {
     bool enabled_ = true;
     bool attached_ = false;
     bool lastActive_ = false;
+    Kind kind_ = Kind::other;
     std::shared_ptr<Life> life_;
 };
 

@@ -10,10 +10,10 @@ namespace ember {
 
 SceneObject::SceneObject(World& world, std::string name, bool live)
     : world_(&world),
+      live_(live),
       id_(world.allocateObjectId()),
       life_(std::make_shared<Life>(Life{this})),
-      name_(std::move(name)),
-      live_(live) {}
+      name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
     life_->target = nullptr;
@@ -164,7 +164,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     if (!live_) return;
     added.attached_ = true;
     added.onAttach();
-    if (auto* b = dynamic_cast<Behaviour*>(&added)) {
+    if (auto* b = asBehaviour(&added)) {
         world_->registerBehaviour(*b);
     } else {
         // While a scene or a copy is being built this only notes the object.
@@ -175,7 +175,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
 void SceneObject::sendMessage(std::string_view method, bool requireReceiver) {
     int received = 0;
     for (size_t i = 0; i < components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+        auto* b = asBehaviour(components_[i].get());
         if (b && b->call(method)) ++received;
     }
     if (received == 0 && requireReceiver)

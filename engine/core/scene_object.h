@@ -148,31 +148,34 @@ class SceneObject {
     void refreshActive(bool parentActive);
     void notifyActiveChange();
 
+    // What a frame reads of most objects comes first, in the first two
+    // cache lines: the world, the flags, the local pose, the hierarchy.
     World* world_;
-    uint64_t id_;
-    std::shared_ptr<Life> life_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
+    SceneObject* parent_ = nullptr;
     bool live_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     bool keptAcrossLoads_ = false;
-    Vec3 localPosition_{0.f};
-    Quat localRotation_{1.f, 0.f, 0.f, 0.f};
-    Vec3 localScale_{1.f};
+    bool activationQueued_ = false;  // noted while a build is deferred
     // World pose, worked out on first use after a change here or above:
     // most objects never move, and physics, rendering and game code ask
     // for world poses every frame. A dirty object's children are dirty too.
+    mutable bool worldDirty_ = true;
+    Vec3 localPosition_{0.f};
+    Quat localRotation_{1.f, 0.f, 0.f, 0.f};
+    Vec3 localScale_{1.f};
+    std::vector<SceneObject*> children_;
+    uint64_t id_;
+    std::shared_ptr<Life> life_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
     void markTransformDirty();
     void refreshWorldPose() const;
     mutable Mat4 worldMatrix_{1.f};
     mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable Vec3 worldScale_{1.f};
-    mutable bool worldDirty_ = true;
-    SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

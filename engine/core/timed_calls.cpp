@@ -8,9 +8,66 @@
 
 namespace ember {
 
-bool TimedCalls::later(const Entry& a, const Entry& b) {
+bool TimedCalls::later(const Key& a, const Key& b) {
     if (a.due != b.due) return a.due > b.due;
     return a.sequence > b.sequence;
+}
+
+uint32_t TimedCalls::allocate() {
+    if (freeSlots_ != kNone) {
+        const uint32_t slot = freeSlots_;
+        freeSlots_ = slots_[slot].nextOfTarget;
+        return slot;
+    }
+    slots_.emplace_back();
+    return uint32_t(slots_.size() - 1);
+}
+
+void TimedCalls::release(uint32_t slot) {
+    Entry& e = slots_[slot];
+    e.where = Where::free;
+    e.target = nullptr;
+    e.method.clear();  // keeps its buffer for the next call in this slot
+    e.prevOfTarget = kNone;
+    e.nextOfTarget = freeSlots_;
+    freeSlots_ = slot;
+}
+
+void TimedCalls::link(Behaviour& target, uint32_t slot) {
+    Entry& e = slots_[slot];
+    e.prevOfTarget = kNone;
+    e.nextOfTarget = target.timedCallsHead_;
+    if (e.nextOfTarget != kNone) slots_[e.nextOfTarget].prevOfTarget = slot;
+    target.timedCallsHead_ = slot;
+}
+
+void TimedCalls::unlink(uint32_t slot) {
+    Entry& e = slots_[slot];
+    if (e.prevOfTarget != kNone)
+        slots_[e.prevOfTarget].nextOfTarget = e.nextOfTarget;
+    else
+        e.target->timedCallsHead_ = e.nextOfTarget;
+    if (e.nextOfTarget != kNone) slots_[e.nextOfTarget].prevOfTarget = e.prevOfTarget;
+    e.prevOfTarget = e.nextOfTarget = kNone;
+}
+
+void TimedCalls::pushHeap(double due, uint32_t slot) {
+    Entry& e = slots_[slot];
+    e.where = Where::heap;
+    e.sequence = nextSequence_++;
+    heap_.push_back({due, e.sequence, slot});
+    std::push_heap(heap_.begin(), heap_.end(), later);
+}
+
+bool TimedCalls::current(const Key& key) const {
+    const Entry& e = slots_[key.slot];
+    return e.sequence == key.sequence && (e.where == Where::heap || e.where == Where::held);
+}
+
+void TimedCalls::dropStaleKeys() {
+    std::erase_if(heap_, [&](const Key& k) { return !current(k); });
+    std::make_heap(heap_.begin(), heap_.end(), later);
+    staleKeys_ = 0;
 }
 
 void TimedCalls::add(Behaviour& target, std::string_view method, double due, double interval) {
@@ -22,31 +79,70 @@ void TimedCalls::add(Behaviour& target, std::string_view method, double due, dou
         logWarning("timed call '", method, "': ", target.typeName(), " is on a template");
         return;
     }
-    heap_.push_back({due, nextSequence_++, interval, &target, target.lifeHandle(),
-                     std::string(method), running_ ? round_ : 0});
-    std::push_heap(heap_.begin(), heap_.end(), later);
+    if (staleKeys_ > heap_.size() / 2) dropStaleKeys();
+    const uint32_t slot = allocate();
+    Entry& e = slots_[slot];
+    e.interval = interval;
+    e.target = &target;
+    e.method.assign(method);
+    e.round = running_ ? round_ : 0;
+    e.cancelled = false;
+    link(target, slot);
+    pushHeap(due, slot);
+    ++live_;
+}
+
+void TimedCalls::remove(uint32_t slot) {
+    Entry& e = slots_[slot];
+    switch (e.where) {
+        case Where::heap:
+            ++staleKeys_;  // its key stays behind until it comes up or the heap is rebuilt
+            break;
+        case Where::held:
+            break;  // skipped when the held calls go back
+        case Where::running:
+            // The call on the stack: run() lets go of it when it returns.
+            unlink(slot);
+            e.cancelled = true;
+            return;
+        case Where::free:
+            return;
+    }
+    unlink(slot);
+    release(slot);
+    --live_;
 }
 
 template <class Match>
-void TimedCalls::removeIf(const Match& match) {
-    const size_t before = heap_.size();
-    std::erase_if(heap_, match);
-    if (heap_.size() != before) std::make_heap(heap_.begin(), heap_.end(), later);
-    std::erase_if(held_, match);
-    if (current_ && match(*current_)) currentCancelled_ = true;
+void TimedCalls::removeIf(const Behaviour& target, const Match& match) {
+    for (uint32_t slot = target.timedCallsHead_; slot != kNone;) {
+        const uint32_t next = slots_[slot].nextOfTarget;
+        if (match(slots_[slot])) remove(slot);
+        slot = next;
+    }
+}
+
+template <class Match>
+bool TimedCalls::anyOf(const Behaviour& target, const Match& match) const {
+    for (uint32_t slot = target.timedCallsHead_; slot != kNone; slot = slots_[slot].nextOfTarget) {
+        const Entry& e = slots_[slot];
+        // A once call that is running is spent; a repeating one goes on.
+        if (e.where == Where::running && e.interval < 0.0) continue;
+        if (match(e)) return true;
+    }
+    return false;
 }
 
 void TimedCalls::cancel(const Behaviour& target, std::string_view method) {
-    removeIf([&](const Entry& e) { return e.target == &target && e.method == method; });
+    removeIf(target, [&](const Entry& e) { return e.method == method; });
 }
 
 void TimedCalls::cancelAll(const Behaviour& target) {
-    removeIf([&](const Entry& e) { return e.target == &target; });
+    removeIf(target, [](const Entry&) { return true; });
 }
 
 void TimedCalls::dropAll(const Behaviour& target) {
-    removeIf([&](const Entry& e) {
-        if (e.target != &target) return false;
+    removeIf(target, [&](const Entry& e) {
         logInfo("timed call '", e.method, "' of ", target.typeName(),
                 " dropped: its behaviour was destroyed");
         return true;
@@ -54,17 +150,11 @@ void TimedCalls::dropAll(const Behaviour& target) {
 }
 
 bool TimedCalls::pending(const Behaviour& target, std::string_view method) const {
-    auto match = [&](const Entry& e) { return e.target == &target && e.method == method; };
-    const bool repeatsNow = current_ && match(*current_) && current_->interval >= 0.0;
-    return (repeatsNow && !currentCancelled_) || std::any_of(heap_.begin(), heap_.end(), match) ||
-           std::any_of(held_.begin(), held_.end(), match);
+    return anyOf(target, [&](const Entry& e) { return e.method == method; });
 }
 
 bool TimedCalls::pending(const Behaviour& target) const {
-    auto match = [&](const Entry& e) { return e.target == &target; };
-    const bool repeatsNow = current_ && match(*current_) && current_->interval >= 0.0;
-    return (repeatsNow && !currentCancelled_) || std::any_of(heap_.begin(), heap_.end(), match) ||
-           std::any_of(held_.begin(), held_.end(), match);
+    return anyOf(target, [](const Entry&) { return true; });
 }
 
 void TimedCalls::run(double now) {
@@ -73,28 +163,37 @@ void TimedCalls::run(double now) {
     ++round_;
     running_ = true;
     while (!heap_.empty() && heap_.front().due <= now + epsilon) {
+        const Key top = heap_.front();
         std::pop_heap(heap_.begin(), heap_.end(), later);
-        Entry e = std::move(heap_.back());
         heap_.pop_back();
-        if (e.round == round_) {
-            held_.push_back(std::move(e));
+        if (!current(top)) {
+            --staleKeys_;
             continue;
         }
-        if (!e.life->target) continue;  // cannot happen while dropAll is kept
-        current_ = &e;
-        currentCancelled_ = false;
+        Entry& e = slots_[top.slot];
+        if (e.round == round_) {
+            e.where = Where::held;
+            held_.push_back(top);
+            continue;
+        }
+        --live_;
+        e.where = Where::running;
+        e.cancelled = false;
         e.target->call(e.method);
-        current_ = nullptr;
-        if (e.interval >= 0.0 && !currentCancelled_) {
-            e.due += std::max(e.interval, 1e-4);
-            e.sequence = nextSequence_++;
-            e.round = 0;
-            heap_.push_back(std::move(e));
-            std::push_heap(heap_.begin(), heap_.end(), later);
+        Entry& after = e;
+        if (after.interval >= 0.0 && !after.cancelled) {
+            after.round = 0;
+            pushHeap(top.due + std::max(after.interval, 1e-4), top.slot);
+            ++live_;
+        } else {
+            if (!after.cancelled) unlink(top.slot);
+            release(top.slot);
         }
     }
-    for (Entry& e : held_) {
-        heap_.push_back(std::move(e));
+    for (const Key& k : held_) {
+        if (!current(k)) continue;
+        slots_[k.slot].where = Where::heap;
+        heap_.push_back(k);
         std::push_heap(heap_.begin(), heap_.end(), later);
     }
     held_.clear();

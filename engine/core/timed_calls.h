@@ -1,13 +1,15 @@
 #pragma once
 // Named timed calls of behaviours, due in scaled game time. A heap keeps the
-// next due call on top so a frame costs only the calls that fall due.
+// next due call on top so a frame costs only the calls that fall due, and
+// each behaviour keeps a list of its own calls, so cancelling them (or
+// dropping them when it goes) costs what is cancelled, not the heap's size:
+// a cancelled call leaves its key in the heap, to be skipped when it comes
+// up, and the heap is rebuilt without them once they outnumber the rest.
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/core/ref.h"
 
 namespace ember {
 
@@ -15,6 +17,10 @@ class Behaviour;
 
 class TimedCalls {
   public:
+    TimedCalls() = default;
+    TimedCalls(const TimedCalls&) = delete;
+    TimedCalls& operator=(const TimedCalls&) = delete;
+
     // interval < 0: once. Refused with a warning when the behaviour has no
     // method of that name or is not in the scene.
     void add(Behaviour& target, std::string_view method, double due, double interval);
@@ -28,30 +34,57 @@ class TimedCalls {
     // A call requested while the calls run waits for the next run, so a call
     // that asks for itself again without delay cannot hold up the frame.
     void run(double now);
-    size_t size() const { return heap_.size() + held_.size(); }
+    size_t size() const { return live_; }
 
   private:
+    static constexpr uint32_t kNone = ~0u;
+    enum class Where : uint8_t { free, heap, held, running };
     struct Entry {
+        double interval = -1.0;  // < 0: once
+        Behaviour* target = nullptr;
+        std::string method;
+        uint64_t round = 0;     // the run it was requested during; 0 outside runs
+        uint64_t sequence = 0;  // of its key; an older key naming this slot is stale
+        // The target's own calls, a doubly linked list through the slots;
+        // free slots chain through nextOfTarget.
+        uint32_t prevOfTarget = kNone;
+        uint32_t nextOfTarget = kNone;
+        Where where = Where::free;
+        bool cancelled = false;  // while running: do not repeat
+    };
+    // The heap holds the ordering keys by value, so sifting touches only
+    // the heap.
+    struct Key {
         double due;
         uint64_t sequence;
-        double interval;    // < 0: once
-        Behaviour* target;  // entries leave with their behaviour (dropAll)
-        std::shared_ptr<Life> life;
-        std::string method;
-        uint64_t round;  // the run it was requested during; 0 outside runs
+        uint32_t slot;
     };
-    static bool later(const Entry& a, const Entry& b);
-    template <class Match>
-    void removeIf(const Match& match);
+    static bool later(const Key& a, const Key& b);
 
-    std::vector<Entry> heap_;
-    std::vector<Entry> held_;  // requested during this run and already due
+    uint32_t allocate();
+    void release(uint32_t slot);
+    void link(Behaviour& target, uint32_t slot);
+    void unlink(uint32_t slot);
+    void pushHeap(double due, uint32_t slot);
+    bool current(const Key& key) const;
+    void dropStaleKeys();
+    // Takes a call out wherever it is; a running one only stops repeating.
+    void remove(uint32_t slot);
+    template <class Match>
+    void removeIf(const Behaviour& target, const Match& match);
+    template <class Match>
+    bool anyOf(const Behaviour& target, const Match& match) const;
+
+    // A deque: a call that adds calls while it runs must not move its own.
+    std::deque<Entry> slots_;
+    std::vector<Key> heap_;
+    std::vector<Key> held_;  // requested during this run and already due
+    size_t staleKeys_ = 0;   // keys in the heap whose call was cancelled
+    uint32_t freeSlots_ = kNone;
+    size_t live_ = 0;
     uint64_t nextSequence_ = 0;
     uint64_t round_ = 0;
     bool running_ = false;
-    // The call being made is out of the heap while it runs.
-    const Entry* current_ = nullptr;
-    bool currentCancelled_ = false;
 };
 
 }  // namespace ember

@@ -29,15 +29,17 @@ World::World(WorldConfig config)
 
 World::~World() {
     tearingDown_ = true;
-    for (auto& r : routines_)
+    for (auto& r : routines_) {
         if (!r->finished) r->root.destroy();
+        if (r->ownerRaw && r->owner) r->ownerRaw->routines_ = nullptr;
+    }
     routines_.clear();
     // Everything still alive is destroyed with its hooks, kept objects too.
     std::vector<SceneObject*> roots;
     for (auto& o : objects_)
         if (!o->parent()) roots.push_back(o.get());
     for (SceneObject* r : roots) destroyNow(*r);
-    compactBehaviours();
+    compactBehaviours(true);
     objects_.clear();
     templates_.clear();
     subsystems_.clear();
@@ -100,48 +102,79 @@ void World::run() {
     while (running()) frame();
 }
 
+// Only behaviours that were activated and have not started are looked at:
+// the queue is filled as they become active.
 void World::startBehaviours() {
-    // Indexed: behaviours created by an onStart start in this same pass.
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || b->started_ || !b->created_ || b->pendingCreate_ || !b->isActiveAndEnabled())
-            continue;
+    if (startQueue_.empty()) return;
+    // In creation order, as the frame's other passes; mostly it already is.
+    auto created = [](Behaviour* a, Behaviour* b) {
+        if (!a || !b) return a != nullptr && b == nullptr;
+        return a->slot_ < b->slot_;
+    };
+    if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), created))
+        std::stable_sort(startQueue_.begin(), startQueue_.end(), created);
+    // Indexed: behaviours activated by an onStart start in this same pass.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Behaviour* b = startQueue_[i];
+        if (!b) continue;
+        b->startQueueIndex_ = Behaviour::kNoIndex;
+        startQueue_[i] = nullptr;
+        if (b->started_ || !b->created_ || b->pendingCreate_ || !b->isActiveAndEnabled()) continue;
         // An object on its way out (a duplicate that removed itself on
         // creation) never starts, so it never acts.
         if (b->object().destroyPending()) continue;
         b->started_ = true;
         b->onStart();
     }
+    startQueue_.clear();
+}
+
+void World::queueStart(Behaviour& b) {
+    if (b.started_ || b.startQueueIndex_ != Behaviour::kNoIndex) return;
+    b.startQueueIndex_ = uint32_t(startQueue_.size());
+    startQueue_.push_back(&b);
+}
+
+// Every started behaviour of a class with this hook, active and enabled, in
+// creation order. Behaviours added during the pass wait for the next frame.
+template <class Call>
+void World::eachStarted(uint8_t hook, const Call& call) {
+    // A big world's behaviours and objects are far apart in memory: ask for
+    // the ones a few places ahead while this one runs.
+    constexpr size_t kAhead = 24;
+    const size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const Slot& ahead = behaviours_[i + kAhead];
+            if (ahead.hooks & hook) {
+                __builtin_prefetch(ahead.behaviour);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.behaviour) + 64);
+                __builtin_prefetch(ahead.object);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.object) + 64);
+            }
+        }
+        const Slot slot = behaviours_[i];
+        if (!(slot.hooks & hook)) continue;  // also skips the holes
+        Behaviour* b = slot.behaviour;
+        if (b->started_ && b->enabled_ && b->object_->activeInHierarchy_) call(*b);
+    }
 }
 
 void World::fixedSteps(int steps) {
     for (int step = 0; step < steps; ++step) {
         time_.beginFixedStep();
-        const size_t count = behaviours_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->isActiveAndEnabled()) b->onFixedUpdate();
-        }
+        eachStarted(Behaviour::kFixedUpdate, [](Behaviour& b) { b.onFixedUpdate(); });
         for (auto& s : subsystems_) s->fixedStep(time_.stepLength());
         time_.endFixedStep();
     }
 }
 
 void World::updateBehaviours() {
-    // Behaviours added during the pass wait for their onStart next frame.
-    const size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->onUpdate();
-    }
+    eachStarted(Behaviour::kUpdate, [](Behaviour& b) { b.onUpdate(); });
 }
 
 void World::lateUpdateBehaviours() {
-    const size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->onLateUpdate();
-    }
+    eachStarted(Behaviour::kLateUpdate, [](Behaviour& b) { b.onLateUpdate(); });
 }
 
 void World::drawFrame() {
@@ -149,11 +182,7 @@ void World::drawFrame() {
     // behaviours add theirs in onGui, and renderGui draws the whole queue.
     gui_.clear();
     for (auto& s : subsystems_) s->render();
-    const size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->onGui(gui_);
-    }
+    eachStarted(Behaviour::kGui, [&](Behaviour& b) { b.onGui(gui_); });
     for (auto& s : subsystems_) s->renderGui(gui_);
     backend_->present();
 }
@@ -171,7 +200,8 @@ void World::endOfFrame() {
         for (auto& o : queue)
             if (o) destroyNow(*o);
     }
-    compactBehaviours();
+    sweepObjects();
+    compactBehaviours(false);
     dropFinishedRoutines();
 
     if (pendingScene_ >= 0) {
@@ -252,7 +282,7 @@ void World::destroy(SceneObject& object) {
 
 void World::destroy(Component& component) {
     if (!component.object_ || !component.object_->live()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = asBehaviour(&component)) {
         if (b->destroyPending_) return;
         b->destroyPending_ = true;
     }
@@ -267,18 +297,19 @@ void World::keepAcrossLoads(SceneObject& object) {
 
 void World::destroyNow(SceneObject& object) {
     if (!object.live_) return;
-    std::vector<SceneObject*> subtree;
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        o.destroyPending_ = true;
-        subtree.push_back(&o);
-        for (SceneObject* c : o.children_) collect(*c);
-    };
-    collect(object);
+    // The scratch list is taken, not shared: a hook may destroy more.
+    std::vector<SceneObject*> subtree = std::move(destroyScratch_);
+    subtree.clear();
+    subtree.push_back(&object);
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        subtree[i]->destroyPending_ = true;
+        for (SceneObject* c : subtree[i]->children_) subtree.push_back(c);
+    }
 
     for (SceneObject* o : subtree) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (auto* b = asBehaviour(c)) {
                 if (b->activated_) {
                     b->activated_ = false;
                     b->onDeactivate();
@@ -292,11 +323,12 @@ void World::destroyNow(SceneObject& object) {
     for (SceneObject* o : subtree) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (auto* b = asBehaviour(c)) {
                 b->destroyPending_ = true;
                 if (b->created_) b->onDestroy();
                 stopRoutines(*b);
                 forgetTimedCalls(*b);
+                unlistBehaviour(*b);
             }
             if (c->attached_) c->onDetach();
         }
@@ -306,8 +338,20 @@ void World::destroyNow(SceneObject& object) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
         object.parent_ = nullptr;
     }
-    compactBehaviours();
-    for (SceneObject* o : subtree) o->live_ = false;
+    // Refs turn false now; the memory goes once the whole batch is done
+    // (sweepObjects), so a batch of many objects is one pass over the list.
+    for (SceneObject* o : subtree) {
+        o->live_ = false;
+        o->life_->target = nullptr;
+        for (auto& c : o->components_) c->life_->target = nullptr;
+    }
+    objectsDestroyed_ = true;
+    destroyScratch_ = std::move(subtree);
+}
+
+void World::sweepObjects() {
+    if (!objectsDestroyed_) return;
+    objectsDestroyed_ = false;
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<SceneObject>& o) { return !o->live_; }),
                    objects_.end());
@@ -326,7 +370,7 @@ void World::forgetTimedCalls(const Behaviour& b) {
 void World::destroyComponentNow(Component& component) {
     SceneObject& owner = *component.object_;
     if (!owner.live_) return;  // went with its object
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = asBehaviour(&component)) {
         if (b->activated_) {
             b->activated_ = false;
             b->onDeactivate();
@@ -334,8 +378,7 @@ void World::destroyComponentNow(Component& component) {
         if (b->created_) b->onDestroy();
         stopRoutines(*b);
         forgetTimedCalls(*b);
-        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), b),
-                          behaviours_.end());
+        unlistBehaviour(*b);
     } else if (component.lastActive_) {
         component.lastActive_ = false;
         component.onActiveChanged(false);
@@ -348,10 +391,31 @@ void World::destroyComponentNow(Component& component) {
         list.end());
 }
 
-void World::compactBehaviours() {
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
-                                     [](Behaviour* b) { return !b || b->destroyPending_; }),
-                      behaviours_.end());
+void World::unlistBehaviour(Behaviour& b) {
+    if (b.slot_ != Behaviour::kNoIndex) {
+        behaviours_[b.slot_] = {nullptr, nullptr, 0};
+        b.slot_ = Behaviour::kNoIndex;
+        ++behaviourHoles_;
+    }
+    if (b.startQueueIndex_ != Behaviour::kNoIndex) {
+        startQueue_[b.startQueueIndex_] = nullptr;
+        b.startQueueIndex_ = Behaviour::kNoIndex;
+    }
+}
+
+// Holes are skipped by every pass; closing them is one pass over the list,
+// done once they make up a quarter of it, so each costs O(1) on average.
+void World::compactBehaviours(bool always) {
+    if (behaviourHoles_ == 0) return;
+    if (!always && behaviourHoles_ * 4 < behaviours_.size()) return;
+    size_t kept = 0;
+    for (const Slot& slot : behaviours_) {
+        if (!slot.behaviour) continue;
+        slot.behaviour->slot_ = uint32_t(kept);
+        behaviours_[kept++] = slot;
+    }
+    behaviours_.resize(kept);
+    behaviourHoles_ = 0;
 }
 
 SceneObject* World::findByName(std::string_view name) const {
@@ -396,7 +460,8 @@ std::string World::assetPath(std::string_view relative) const {
 // Creation and activation
 // ---------------------------------------------------------------------------
 void World::registerBehaviour(Behaviour& b) {
-    behaviours_.push_back(&b);
+    b.slot_ = uint32_t(behaviours_.size());
+    behaviours_.push_back({&b, &b.object(), b.hooks_});
     if (deferring()) {
         b.pendingCreate_ = true;
         pendingCreate_.push_back(&b);
@@ -414,6 +479,7 @@ void World::bringToLife(Behaviour& b) {
     }
     if (!b.activated_ && b.isActiveAndEnabled()) {
         b.activated_ = true;
+        queueStart(b);
         b.onActivate();
     }
 }
@@ -426,15 +492,17 @@ void World::endDeferred() {
     deferredActivation_.clear();
     for (Behaviour* b : pending) b->pendingCreate_ = false;
     for (Behaviour* b : pending) bringToLife(*b);
+    for (SceneObject* o : objects) o->activationQueued_ = false;
     for (SceneObject* o : objects)
         if (o->live_) applyActivation(*o);
 }
 
 void World::activationChanged(SceneObject& object) {
     if (deferring()) {
-        if (std::find(deferredActivation_.begin(), deferredActivation_.end(), &object) ==
-            deferredActivation_.end())
+        if (!object.activationQueued_) {
+            object.activationQueued_ = true;
             deferredActivation_.push_back(&object);
+        }
         return;
     }
     applyActivation(object);
@@ -443,7 +511,7 @@ void World::activationChanged(SceneObject& object) {
 void World::applyActivation(SceneObject& object) {
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component* c = object.components_[i].get();
-        auto* b = dynamic_cast<Behaviour*>(c);
+        auto* b = asBehaviour(c);
         if (!b) {
             const bool want = c->isActiveAndEnabled();
             if (want != c->lastActive_) {
@@ -460,6 +528,7 @@ void World::applyActivation(SceneObject& object) {
         const bool want = b->created_ && b->isActiveAndEnabled();
         if (want && !b->activated_) {
             b->activated_ = true;
+            queueStart(*b);
             b->onActivate();
         } else if (!want && b->activated_) {
             b->activated_ = false;
@@ -472,7 +541,7 @@ void World::applyActivation(SceneObject& object) {
 
 void World::forEachBehaviour(SceneObject& object, const std::function<void(Behaviour&)>& fn) {
     for (size_t i = 0; i < object.components_.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(object.components_[i].get())) fn(*b);
+        if (auto* b = asBehaviour(object.components_[i].get())) fn(*b);
 }
 
 void World::addSubsystem(std::unique_ptr<Subsystem> s) {
@@ -494,6 +563,10 @@ void World::startRoutine(Behaviour& owner, Routine routine) {
     }
     auto running = std::make_unique<RunningRoutine>();
     running->owner = Ref<Behaviour>(&owner);
+    running->ownerRaw = &owner;
+    running->nextOfOwner = owner.routines_;
+    if (owner.routines_) owner.routines_->prevOfOwner = running.get();
+    owner.routines_ = running.get();
     running->state = std::make_unique<RoutineState>();
     running->root = routine.release();
     running->root.promise().state = running->state.get();
@@ -522,24 +595,42 @@ void World::resume(RunningRoutine& r) {
 }
 
 void World::stopRoutines(const Behaviour& owner) {
-    for (auto& r : routines_) {
-        if (r->finished || r->owner.get() != &owner) continue;
-        if (r->onStack) {
-            r->stopRequested = true;  // it is on the stack; end it when it yields
-        } else {
+    // Each routine leaves its owner's list here, also one still on the
+    // stack: the owner may be gone by the time that one yields.
+    for (RunningRoutine* r = owner.routines_; r;) {
+        RunningRoutine* next = r->nextOfOwner;
+        unlistRoutine(*r);
+        if (r->onStack)
+            r->stopRequested = true;  // end it when it yields
+        else
             finish(*r);
-        }
+        r = next;
     }
+}
+
+void World::unlistRoutine(RunningRoutine& r) {
+    if (!r.ownerRaw) return;
+    if (r.prevOfOwner)
+        r.prevOfOwner->nextOfOwner = r.nextOfOwner;
+    else
+        r.ownerRaw->routines_ = r.nextOfOwner;
+    if (r.nextOfOwner) r.nextOfOwner->prevOfOwner = r.prevOfOwner;
+    r.prevOfOwner = r.nextOfOwner = nullptr;
+    r.ownerRaw = nullptr;
 }
 
 void World::finish(RunningRoutine& r) {
     if (r.finished) return;
+    // An owner already destroyed took its list with it.
+    if (r.owner) unlistRoutine(r);
     r.finished = true;
+    routinesFinished_ = true;
     r.root.destroy();
 }
 
 void World::dropFinishedRoutines() {
-    if (routinesOnStack_ > 0) return;
+    if (routinesOnStack_ > 0 || !routinesFinished_) return;
+    routinesFinished_ = false;
     routines_.erase(
         std::remove_if(routines_.begin(), routines_.end(),
                        [](const std::unique_ptr<RunningRoutine>& r) { return r->finished; }),
@@ -661,6 +752,8 @@ void World::replaceScene(int index) {
     for (auto& o : objects_)
         if (!o->parent() && !o->keptAcrossLoads_) doomed.push_back(o.get());
     for (SceneObject* o : doomed) destroyNow(*o);
+    sweepObjects();
+    compactBehaviours(false);
     for (auto& s : subsystems_) s->sceneUnloaded();
 
     // A copy: a builder may register more scenes.

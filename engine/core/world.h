@@ -25,6 +25,19 @@
 
 namespace ember {
 
+// A routine the world is running, listed with its owner's others.
+struct RunningRoutine {
+    Ref<Behaviour> owner;
+    Behaviour* ownerRaw = nullptr;  // for the owner's list; null once unlisted
+    RunningRoutine* prevOfOwner = nullptr;
+    RunningRoutine* nextOfOwner = nullptr;
+    std::unique_ptr<RoutineState> state;
+    Routine::Handle root;
+    bool finished = false;
+    bool stopRequested = false;
+    bool onStack = false;  // being resumed, perhaps below another routine
+};
+
 struct WorldConfig {
     // Folder for prefs.json, log.txt and other files the game writes.
     // Empty keeps preferences in memory and writes no files.
@@ -154,16 +167,18 @@ class World {
     void forEachBehaviour(SceneObject& object, const std::function<void(Behaviour&)>& fn);
 
   private:
-    struct RunningRoutine {
-        Ref<Behaviour> owner;
-        std::unique_ptr<RoutineState> state;
-        Routine::Handle root;
-        bool finished = false;
-        bool stopRequested = false;
-        bool onStack = false;  // being resumed, perhaps below another routine
+    // A behaviour in the frame's list, with its class's hooks beside it so
+    // a pass can skip it without touching it.
+    struct Slot {
+        Behaviour* behaviour;
+        SceneObject* object;  // the behaviour's, so a pass can fetch it ahead
+        uint8_t hooks;
     };
+    template <class Call>
+    void eachStarted(uint8_t hook, const Call& call);
     void resume(RunningRoutine& r);
     void finish(RunningRoutine& r);
+    void unlistRoutine(RunningRoutine& r);
     void dropFinishedRoutines();
 
     void startBehaviours();
@@ -184,7 +199,10 @@ class World {
     void forgetTimedCalls(const Behaviour& b);
     void replaceScene(int index);
     void advanceBackgroundLoad();
-    void compactBehaviours();
+    void compactBehaviours(bool always);
+    void unlistBehaviour(Behaviour& b);
+    void queueStart(Behaviour& b);
+    void sweepObjects();
 
     WorldConfig config_;
     std::string dataDir_;
@@ -201,11 +219,14 @@ class World {
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<std::unique_ptr<SceneObject>> templates_;
-    std::vector<Behaviour*> behaviours_;  // creation order; null once destroyed
+    std::vector<Slot> behaviours_;        // creation order; null once destroyed
+    size_t behaviourHoles_ = 0;           // null slots not yet compacted away
+    std::vector<Behaviour*> startQueue_;  // activated, not started; null once gone
     std::vector<Behaviour*> pendingCreate_;
     std::vector<SceneObject*> deferredActivation_;
     int routinesOnStack_ = 0;
     std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<SceneObject*> destroyScratch_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
@@ -217,7 +238,8 @@ class World {
     std::shared_ptr<SceneLoad> backgroundLoad_;
     int deferDepth_ = 0;
     uint64_t nextObjectId_ = 1;
-    bool behavioursRemoved_ = false;
+    bool objectsDestroyed_ = false;  // some objects_ are no longer live
+    bool routinesFinished_ = false;
     bool backendClosed_ = false;
     bool inFrame_ = false;
     bool tearingDown_ = false;

@@ -2,8 +2,10 @@
 // The particles subsystem: steps every active emitter once per fixed step,
 // after physics, tests colliding particles against the physics world and
 // reports particle contacts once the step is done.
+#include <cstdint>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/subsystem.h"
 
 namespace ember {
@@ -32,11 +34,25 @@ class ParticleSystem : public Subsystem {
         SceneObject* other;
     };
     void collide(ParticleEmitter& e, PhysicsWorld& physics);
+    void binCandidates(const Vec3& lo, const Vec3& hi);
     void deliverHits();
 
     std::vector<ParticleEmitter*> emitters_;
     std::vector<Hit> hits_;
     std::vector<SegmentCandidate> candidates_;
+    // The candidates binned on a grid over the ground plan of the particles'
+    // paths: cell c holds cellItems_[cellStart_[c] .. cellStart_[c + 1]).
+    struct Grid {
+        float x0 = 0.f, z0 = 0.f, toCellX = 0.f, toCellZ = 0.f;
+        int cells = 1;  // per side
+        int cellOf(float v, float origin, float toCell) const;
+    };
+    Grid grid_;
+    std::vector<uint32_t> cellStart_, cellFill_, cellItems_;
+    struct CellSpan {
+        int x0, x1, z0, z1;
+    };
+    std::vector<CellSpan> spans_;  // each candidate's cells
 };
 
 }  // namespace ember

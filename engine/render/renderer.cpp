@@ -26,12 +26,12 @@ namespace ember {
 
 namespace {
 
-GLuint makeSampler(GLint wrap) {
+GLuint makeSampler(GLint wrap, GLint minify) {
     GLuint s = 0;
     glGenSamplers(1, &s);
     glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
     glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
-    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minify);
     glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return s;
 }
@@ -72,8 +72,11 @@ bool Renderer::start(RenderSurface& surface, std::shared_ptr<const Font> font, s
         return false;
     }
     cache_ = std::make_unique<GpuCache>(owner_, scene_->instanceBuffer());
-    meshSampler_ = makeSampler(GL_REPEAT);
-    guiSampler_ = makeSampler(GL_CLAMP_TO_EDGE);
+    meshSampler_ = makeSampler(GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR);
+    // The 2D queue draws its images at or near their own size: plain
+    // bilinear filtering, without the level-of-detail sums per pixel that
+    // mipmaps cost a software rasteriser.
+    guiSampler_ = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
     glGenBuffers(1, &keptPixels_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -32,12 +32,24 @@ Vec4 Button::currentTint() const {
     return held() ? pressedTint : normalTint;
 }
 
+// Asked for several times per frame by the layout walks: the graphic is
+// looked for again only when the object's components change.
 const Widget& Button::rectSource() const {
-    for (auto& c : object().components()) {
-        auto* w = dynamic_cast<const Widget*>(c.get());
-        if (w && w != this && !dynamic_cast<const Button*>(w)) return *w;
+    const auto& components = object().components();
+    if (graphicSeenWith_ != components.size() || (graphicFound_ && !graphic_)) {
+        graphicSeenWith_ = components.size();
+        graphic_ = nullptr;
+        for (auto& c : components) {
+            Widget* w = asWidget(c.get());
+            if (w && w != this && !w->isButton()) {
+                graphic_ = Ref<Widget>(w);
+                break;
+            }
+        }
+        graphicFound_ = bool(graphic_);
     }
-    return *this;
+    const Widget* graphic = graphic_.get();
+    return graphic ? *graphic : *this;
 }
 
 bool Button::holds(int pointer) const {

@@ -41,6 +41,7 @@ class Button : public ComponentOf<Button, Widget> {
     Vec4 currentTint() const;
     void drawAt(GuiPass&, const Placement&) const override {}
     const Widget& rectSource() const override;
+    bool isButton() const override { return true; }
 
     // UI subsystem side.
     void pointerDown(int pointer);
@@ -65,6 +66,11 @@ class Button : public ComponentOf<Button, Widget> {
     bool interactable_ = true;
     std::vector<int> holders_;
     std::vector<Listener> clickListeners_, downListeners_, upListeners_;
+    // The graphic found for rectSource, and the component count it was
+    // found with; a copy looks again on its own object.
+    mutable Ref<Widget> graphic_;
+    mutable size_t graphicSeenWith_ = ~size_t(0);
+    mutable bool graphicFound_ = false;
 };
 
 }  // namespace ember

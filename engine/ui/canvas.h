@@ -10,6 +10,7 @@ namespace ember {
 
 class Canvas : public ComponentOf<Canvas> {
   public:
+    Canvas() { setKind(Kind::canvas); }
     Vec2 referenceResolution{1280.f, 720.f};
     float matchWidthOrHeight = 0.5f;  // 0 width, 1 height
     int sortOrder = 0;                // higher draws on top and is hit first

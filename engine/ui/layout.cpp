@@ -46,12 +46,6 @@ Placement toPlacement(const LayoutFrame& frame) {
     return p;
 }
 
-const Widget* firstWidget(const SceneObject& object) {
-    for (auto& c : object.components())
-        if (auto* w = dynamic_cast<const Widget*>(c.get())) return w;
-    return nullptr;
-}
-
 namespace {
 
 LayoutFrame screenFrame(Vec2 screenSize) {
@@ -62,7 +56,7 @@ LayoutFrame screenFrame(Vec2 screenSize) {
 
 // The frame an object hands to its children.
 LayoutFrame objectFrame(const SceneObject& object, Vec2 screenSize) {
-    if (const Canvas* canvas = object.get<Canvas>()) return canvasFrame(*canvas, screenSize);
+    if (const Canvas* canvas = canvasOn(object)) return canvasFrame(*canvas, screenSize);
     const LayoutFrame parent =
         object.parent() ? objectFrame(*object.parent(), screenSize) : screenFrame(screenSize);
     const Widget* first = firstWidget(object);
@@ -72,7 +66,7 @@ LayoutFrame objectFrame(const SceneObject& object, Vec2 screenSize) {
 }  // namespace
 
 LayoutFrame parentFrameOf(const SceneObject& object, Vec2 screenSize) {
-    if (const Canvas* canvas = object.get<Canvas>()) return canvasFrame(*canvas, screenSize);
+    if (const Canvas* canvas = canvasOn(object)) return canvasFrame(*canvas, screenSize);
     return object.parent() ? objectFrame(*object.parent(), screenSize) : screenFrame(screenSize);
 }
 

@@ -22,7 +22,18 @@ LayoutFrame canvasFrame(const Canvas& canvas, Vec2 screenSize);
 LayoutFrame childFrame(const LayoutFrame& parent, const Widget& widget, Vec2 objectScale);
 Placement toPlacement(const LayoutFrame& frame);
 
-const Widget* firstWidget(const SceneObject& object);
+// The object's canvas and first widget, found by the components' kind: the
+// walks below ask for them on every object every frame.
+inline const Canvas* canvasOn(const SceneObject& object) {
+    for (auto& c : object.components())
+        if (c->kind() == Component::Kind::canvas) return static_cast<const Canvas*>(c.get());
+    return nullptr;
+}
+inline const Widget* firstWidget(const SceneObject& object) {
+    for (auto& c : object.components())
+        if (const Widget* w = asWidget(c.get())) return w;
+    return nullptr;
+}
 // The frame an object's widgets are placed in, worked out up the hierarchy.
 LayoutFrame parentFrameOf(const SceneObject& object, Vec2 screenSize);
 
@@ -32,16 +43,17 @@ LayoutFrame parentFrameOf(const SceneObject& object, Vec2 screenSize);
 template <class Visit>
 void walkObject(const SceneObject& object, const LayoutFrame& parent, Vec2 screen, Visit& visit) {
     if (!object.activeInHierarchy() || object.destroyPending()) return;
-    const Canvas* canvas = object.get<Canvas>();
+    const Canvas* canvas = canvasOn(object);
     if (canvas && !canvas->enabled()) return;
     const LayoutFrame base = canvas ? canvasFrame(*canvas, screen) : parent;
     const Vec2 objectScale(object.localScale());
     const Widget* first = firstWidget(object);
-    const LayoutFrame own = first ? childFrame(base, first->rectSource(), objectScale) : base;
+    const Widget* firstSource = first ? &first->rectSource() : nullptr;
+    const LayoutFrame own = first ? childFrame(base, *firstSource, objectScale) : base;
     for (auto& c : object.components()) {
-        auto* w = dynamic_cast<Widget*>(c.get());
+        Widget* w = asWidget(c.get());
         if (!w || !w->enabled()) continue;
-        if (&w->rectSource() == &first->rectSource())
+        if (&w->rectSource() == firstSource)
             visit(*w, toPlacement(own));
         else
             visit(*w, toPlacement(childFrame(base, w->rectSource(), objectScale)));

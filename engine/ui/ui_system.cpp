@@ -12,7 +12,7 @@ namespace {
 
 bool hasCanvasAbove(const SceneObject& object) {
     for (const SceneObject* o = object.parent(); o; o = o->parent())
-        if (o->get<Canvas>()) return true;
+        if (canvasOn(*o)) return true;
     return false;
 }
 
@@ -65,11 +65,11 @@ Widget* UiSystem::handlerAt(Vec2 screenPoint) {
     if (!hit) return nullptr;
     for (const SceneObject* o = &hit->object(); o; o = o->parent()) {
         for (auto& c : o->components()) {
-            auto* w = dynamic_cast<Widget*>(c.get());
+            Widget* w = asWidget(c.get());
             if (w && w->handlesPointer() && w->isActiveAndEnabled())
                 return w->acceptsPointer() ? w : nullptr;
         }
-        if (o->get<Canvas>()) break;
+        if (canvasOn(*o)) break;
     }
     return nullptr;
 }

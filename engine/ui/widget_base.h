@@ -27,6 +27,8 @@ struct Placement {
 
 class Widget : public Component {
   public:
+    Widget() { setKind(Kind::widget); }
+
     Vec2 anchorMin{0.5f}, anchorMax{0.5f};
     Vec2 pivot{0.5f};
     Vec2 anchoredPosition{0.f};
@@ -43,6 +45,7 @@ class Widget : public Component {
 
     // The widget whose rectangle this one uses; a button takes its graphic's.
     virtual const Widget& rectSource() const { return *this; }
+    virtual bool isButton() const { return false; }
 
     // --- pointer handling, for widgets that act on presses (Button, Joystick) ---
     // A press lands on the topmost hit widget and goes to the nearest handler
@@ -58,5 +61,13 @@ class Widget : public Component {
 };
 
 bool rectContains(const Vec4& rect, Vec2 point);
+
+// The typed view of a component, without a cast through the type system.
+inline Widget* asWidget(Component* c) {
+    return c && c->kind() == Component::Kind::widget ? static_cast<Widget*>(c) : nullptr;
+}
+inline const Widget* asWidget(const Component* c) {
+    return c && c->kind() == Component::Kind::widget ? static_cast<const Widget*>(c) : nullptr;
+}
 
 }  // namespace ember

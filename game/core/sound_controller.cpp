@@ -59,6 +59,9 @@ void SoundController::fillMissingClips() {
     if (!levelClearMusic) levelClearMusic = GameSounds::levelClear();
     if (!levelFailedMusic) levelFailedMusic = GameSounds::levelFailed();
     if (!mainMenuBg) mainMenuBg = GameSounds::menuMusic();
+    // The music starts before the first frame when it is on: have it made
+    // while the rest of the scene is built.
+    if (mainMenuBg && Constants::isMusicOn(prefs())) mainMenuBg->prepare();
 }
 
 }  // namespace ember

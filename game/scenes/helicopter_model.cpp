@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/scenes/shapes.h"
 
 namespace ember {
 namespace {
@@ -21,6 +22,11 @@ SceneObject& part(World& world, SceneObject& parent, const char* name, std::shar
     return o;
 }
 
+SceneObject& shaped(World& world, SceneObject& parent, const char* name, std::shared_ptr<Mesh> mesh,
+                    Vec4 tint) {
+    return part(world, parent, name, std::move(mesh), Vec3(0.f), Vec3(1.f), tint);
+}
+
 }  // namespace
 
 SkinCatalogue loadSkins(const std::string& path) {
@@ -34,6 +40,11 @@ SkinCatalogue loadSkins(const std::string& path) {
         look.stripe = s.vec4("stripe", look.stripe, 0.f, 1.f);
         look.glass = s.vec4("glass", look.glass, 0.f, 1.f);
         look.stripedTail = s.choice("tail", "stripe", tails) == "stripe";
+        constexpr std::array<std::string_view, 3> liveries{"band", "chevrons", "belly"};
+        const std::string livery = s.choice("livery", "band", liveries);
+        look.livery = livery == "chevrons" ? SkinLook::Livery::chevrons
+                      : livery == "belly"  ? SkinLook::Livery::belly
+                                           : SkinLook::Livery::band;
         c.skins.push_back(look);
     }
     // The store sells exactly three helicopters.
@@ -66,31 +77,98 @@ HelicopterModel buildHelicopterModel(World& world, SceneObject& root, const Skin
     m.root = &root;
 
     SceneObject& body = world.create("Model", &root);
+    // The airframe in faceted pieces, sized from the body: a glazed cabin
+    // ahead of the main body, an engine cowling on top, and a tail boom
+    // tapering back to a swept fin with a stabiliser and the tail rotor.
+    const float w = s.x * 0.5f, h = s.y * 0.5f, l = s.z * 0.5f;
+    const Vec4 boomColour = look.stripedTail ? look.stripe : look.body;
+    auto& fuselage = *shaped(world, body, "Fuselage",
+                             taperedBox({0.f, -0.05f * h, 0.45f * l}, {0.82f * w, 0.78f * h},
+                                        {0.f, 0.05f * h, -0.5f * l}, {0.6f * w, 0.6f * h}),
+                             look.body)
+                          .get<MeshRenderer>();
     // The shadow on the ground tells the pilot how high the helicopter is.
-    auto& fuselage =
-        *part(world, body, "Fuselage", sphere, {0.f, 0.f, 0.3f}, {s.x, s.y, s.z * 0.62f}, look.body)
-             .get<MeshRenderer>();
     fuselage.castsBlobShadow = true;
     fuselage.blobShadowRadius = s.z * 0.65f;
-    part(world, body, "Stripe", sphere, {0.f, -0.05f, 0.3f}, {s.x * 1.02f, s.y * 0.3f, s.z * 0.6f},
-         look.stripe);
-    part(world, body, "Cabin", sphere, {0.f, 0.25f, 1.3f}, {s.x * 0.8f, s.y * 0.65f, s.z * 0.3f},
-         look.glass)
-        .get<MeshRenderer>()
-        ->material.emissive = Vec3(0.05f, 0.08f, 0.1f);
-    part(world, body, "TailBoom", box, {0.f, 0.25f, -s.z * 0.55f}, {0.35f, 0.4f, s.z * 0.7f},
-         look.stripedTail ? look.stripe : look.body);
-    part(world, body, "Fin", box, {0.f, 0.85f, -s.z * 0.88f}, {0.12f, 1.3f, 0.8f}, look.body);
-    for (float side : {-1.f, 1.f}) {
-        part(world, body, "Skid", cylinder, {side * s.x * 0.45f, -s.y * 0.62f, 0.3f},
-             {0.12f, s.z * 0.7f, 0.12f}, dark)
-            .setLocalEulerAngles({90.f, 0.f, 0.f});
-        part(world, body, "Strut", box, {side * s.x * 0.4f, -s.y * 0.45f, 0.8f},
-             {0.08f, 0.4f, 0.08f}, dark);
-        part(world, body, "Strut", box, {side * s.x * 0.4f, -s.y * 0.45f, -0.3f},
-             {0.08f, 0.4f, 0.08f}, dark);
+    // The glazed cabin over a nose in the body colour.
+    auto& cabin = *shaped(world, body, "Cabin",
+                          taperedBox({0.f, 0.2f * h, 0.45f * l}, {0.8f * w, 0.55f * h},
+                                     {0.f, -0.12f * h, 0.97f * l}, {0.44f * w, 0.26f * h}),
+                          look.glass)
+                       .get<MeshRenderer>();
+    cabin.material.emissive = Vec3(0.06f, 0.09f, 0.12f);
+    shaped(world, body, "Nose",
+           taperedBox({0.f, -0.58f * h, 0.45f * l}, {0.8f * w, 0.24f * h},
+                      {0.f, -0.5f * h, 0.99f * l}, {0.44f * w, 0.14f * h}),
+           look.body);
+    shaped(world, body, "Cowling",
+           taperedBox({0.f, 0.88f * h, 0.25f * l}, {0.42f * w, 0.16f * h},
+                      {0.f, 0.84f * h, -0.45f * l}, {0.36f * w, 0.14f * h}),
+           look.body);
+    shaped(world, body, "TailBoom",
+           taperedBox({0.f, 0.25f * h, -0.45f * l}, {0.28f * w, 0.3f * h},
+                      {0.f, 0.45f * h, -1.72f * l}, {0.09f * w, 0.11f * h}),
+           boomColour);
+    shaped(world, body, "Fin",
+           taperedBox({0.f, 0.55f * h, -1.55f * l}, {0.05f, 0.12f * h},
+                      {0.f, 1.35f * h, -1.85f * l}, {0.04f, 0.35f * h}),
+           look.body);
+    shaped(world, body, "Stabiliser",
+           taperedBox({0.f, 0.42f * h, -1.5f * l}, {0.55f * w, 0.035f},
+                      {0.f, 0.44f * h, -1.68f * l}, {0.5f * w, 0.03f}),
+           look.body);
+
+    switch (look.livery) {
+        case SkinLook::Livery::band:
+            // A band along each side of the body, nose to boom.
+            shaped(world, body, "Band",
+                   taperedBox({0.f, -0.12f * h, 0.46f * l}, {0.84f * w, 0.2f * h},
+                              {0.f, -0.02f * h, -0.51f * l}, {0.62f * w, 0.16f * h}),
+                   look.stripe);
+            break;
+        case SkinLook::Livery::chevrons:
+            // Three rings round the boom and a nose in the stripe colour.
+            for (float at : {0.75f, 1.05f, 1.35f}) {
+                const float t = (at - 0.45f) / 1.27f;
+                const Vec2 half(blend(0.28f, 0.09f, t) * w + 0.03f,
+                                blend(0.3f, 0.11f, t) * h + 0.03f);
+                const float y = blend(0.25f, 0.45f, t) * h;
+                shaped(world, body, "Chevron",
+                       taperedBox({0.f, y, -at * l}, half, {0.f, y, -(at + 0.1f) * l}, half),
+                       look.stripe);
+            }
+            shaped(world, body, "NoseStripe",
+                   taperedBox({0.f, -0.58f * h, 0.46f * l}, {0.82f * w, 0.25f * h},
+                              {0.f, -0.5f * h, 1.f * l}, {0.45f * w, 0.15f * h}),
+                   look.stripe);
+            break;
+        case SkinLook::Livery::belly:
+            // The underside and the fin's edge in the stripe colour.
+            shaped(world, body, "Belly",
+                   taperedBox({0.f, -0.52f * h, 0.46f * l}, {0.84f * w, 0.3f * h},
+                              {0.f, -0.4f * h, -0.51f * l}, {0.62f * w, 0.24f * h}),
+                   look.stripe);
+            shaped(world, body, "FinEdge",
+                   taperedBox({0.f, 1.1f * h, -1.76f * l}, {0.06f, 0.2f * h},
+                              {0.f, 1.38f * h, -1.87f * l}, {0.05f, 0.12f * h}),
+                   look.stripe);
+            break;
     }
-    part(world, body, "Mast", cylinder, {0.f, s.y * 0.55f, 0.3f}, {0.25f, 0.5f, 0.25f}, dark);
+
+    // Skids on two cross tubes, their tips turned up.
+    for (float side : {-1.f, 1.f}) {
+        part(world, body, "Skid", cylinder, {side * s.x * 0.42f, -s.y * 0.62f, 0.15f},
+             {0.12f, s.z * 0.68f, 0.12f}, dark)
+            .setLocalEulerAngles({90.f, 0.f, 0.f});
+        part(world, body, "SkidTip", cylinder,
+             {side * s.x * 0.42f, -s.y * 0.55f, 0.15f + s.z * 0.38f}, {0.11f, 0.45f, 0.11f}, dark)
+            .setLocalEulerAngles({45.f, 0.f, 0.f});
+        for (float z : {0.9f, -0.45f})
+            part(world, body, "Strut", box, {side * s.x * 0.36f, -s.y * 0.46f, z},
+                 {0.09f, 0.42f, 0.09f}, dark)
+                .setLocalEulerAngles({0.f, 0.f, side * -18.f});
+    }
+    part(world, body, "Mast", cylinder, {0.f, s.y * 0.55f, 0.3f}, {0.22f, 0.5f, 0.22f}, dark);
 
     // The rotors spin about their local y (main) and x (tail).
     m.mainRotor = &world.create("MainRotor", &root);
@@ -98,7 +176,7 @@ HelicopterModel buildHelicopterModel(World& world, SceneObject& root, const Skin
     part(world, *m.mainRotor, "Blade", box, Vec3(0.f), {0.3f, 0.05f, s.z * 1.7f}, dark);
     part(world, *m.mainRotor, "Blade", box, Vec3(0.f), {s.z * 1.7f, 0.05f, 0.3f}, dark);
     m.tailRotor = &world.create("TailRotor", &root);
-    m.tailRotor->setLocalPosition({0.22f, 0.9f, -s.z * 0.9f});
+    m.tailRotor->setLocalPosition({0.16f, s.y * 0.5f * 0.95f, -s.z * 0.5f * 1.78f});
     part(world, *m.tailRotor, "Blade", box, Vec3(0.f), {0.04f, 1.4f, 0.15f}, dark);
     part(world, *m.tailRotor, "Blade", box, Vec3(0.f), {0.04f, 0.15f, 1.4f}, dark);
 

@@ -17,6 +17,9 @@ struct SkinLook {
     Vec4 stripe{0.95f, 0.95f, 0.92f, 1.f};
     Vec4 glass{0.25f, 0.45f, 0.6f, 1.f};
     bool stripedTail = true;
+    // How the stripe colour is worn: a band along the sides, chevrons round
+    // the tail boom, or a belly and fin in it.
+    enum class Livery { band, chevrons, belly } livery = Livery::band;
 };
 
 struct FlightSetup {

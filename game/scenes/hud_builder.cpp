@@ -146,7 +146,7 @@ void buildControlPanel(const Builder& b, HudParts& hud) {
 }
 
 HudParts::Panel resultPanel(const Builder& b, SceneObject& canvas, const std::string& name,
-                            const std::string& title, bool resume, bool next) {
+                            const std::string& title, bool resume, bool next, bool reason = false) {
     HudParts::Panel panel;
     panel.root = &card(b, canvas, name, title);
     SceneObject& body = cardBody(*panel.root);
@@ -154,6 +154,7 @@ HudParts::Panel resultPanel(const Builder& b, SceneObject& canvas, const std::st
     if (resume) panel.resume = &b.textButton(body, at + "Resume", "Resume", "Resume");
     panel.replay = &b.textButton(body, at + "Replay", "Replay", "Replay");
     panel.home = &b.textButton(body, at + "Home", "Home", "Home");
+    if (reason) panel.reason = &b.text(body, at + "Reason", "Reason", "");
     if (next) {
         panel.next = &b.textButton(body, at + "Next", "Next", "Next");
         b.text(body, at + "BonusLabel", "BonusLabel", "Level bonus");
@@ -176,11 +177,15 @@ HudParts buildHud(World& world, const HudLayout& layout) {
     buildStatusBar(b, hud);
     buildFlightControls(b, hud);
     buildCornerButtons(b, hud);
-    buildControlPanel(b, hud);
     buildTutorial(b, hud);
     hud.pausePanel = resultPanel(b, *hud.canvas, "PausePanel", "Paused", true, false);
-    hud.gameOverPanel = resultPanel(b, *hud.canvas, "GameOverPanel", "Level failed", false, false);
+    hud.gameOverPanel =
+        resultPanel(b, *hud.canvas, "GameOverPanel", "Level failed", false, false, true);
     hud.completePanel = resultPanel(b, *hud.canvas, "LevelCompletePanel", "Fire out!", false, true);
+    // Over the result panels: the layout chooser can be called up (its key)
+    // while one shows, and sets the time scale to 0 until it is closed, so
+    // its buttons must stay within reach.
+    buildControlPanel(b, hud);
     hud.loading = &loadingOverlay(b, *hud.canvas, "Loading");
     return hud;
 }

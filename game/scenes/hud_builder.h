@@ -36,6 +36,7 @@ struct HudParts {
         SceneObject* loadingScreen = nullptr;
         Button *resume = nullptr, *replay = nullptr, *home = nullptr, *next = nullptr;
         Text *bonus = nullptr, *timeBonus = nullptr;
+        Text* reason = nullptr;  // why the level was lost
     };
     Panel pausePanel, gameOverPanel, completePanel;
 };

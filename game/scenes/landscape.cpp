@@ -128,8 +128,9 @@ void buildPlain(World& world, const WorldSettings& s, const GroundLook& g,
                  {std::array<uint32_t, 3>{a, b, c}, std::array<uint32_t, 3>{a, c, d}}) {
                 const Vec3 p0 = mesh->vertices[t[0]].position, p1 = mesh->vertices[t[1]].position,
                            p2 = mesh->vertices[t[2]].position;
-                // Faces up, whichever way round the rim was walked.
-                const bool up = glm::cross(p1 - p0, p2 - p0).y > 0.f;
+                // Faces up, whichever way round the rim was walked (front
+                // faces wind as the engine's meshes: cross(c - a, b - a) out).
+                const bool up = glm::cross(p2 - p0, p1 - p0).y > 0.f;
                 mesh->indices.insert(mesh->indices.end(),
                                      {t[0], up ? t[1] : t[2], up ? t[2] : t[1]});
             }
@@ -161,7 +162,7 @@ void buildWater(World& world, const WorldSettings& s, const TerrainShape& shape)
     water.setPosition({s.lakeCentre.x, s.waterLevel, s.lakeCentre.y});
     auto& look = water.add<MeshRenderer>();
     const float size = s.lakeRadius * 2.4f;
-    constexpr int kCells = 24;
+    constexpr int kCells = 12;
     auto mesh = Mesh::terrain(kCells + 1, kCells + 1, size / float(kCells),
                               std::vector<float>(size_t(kCells + 1) * size_t(kCells + 1), 0.f));
     const Vec3 deep = Vec3(s.waterColour) * 0.62f;

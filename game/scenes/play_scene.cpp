@@ -34,6 +34,7 @@
 #include "game/scenes/landscape.h"
 #include "game/scenes/level_layouts.h"
 #include "game/scenes/long_lived_services.h"
+#include "game/scenes/mission_looks.h"
 #include "game/scenes/props.h"
 #include "game/services/ads_manager.h"
 #include "game/sound/game_sounds.h"
@@ -100,12 +101,13 @@ SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& 
 
     HelicopterModel model = buildHelicopterModel(world, heli, look, flight);
 
+    // The engine plays from the first frame: its sound is made on another
+    // thread while the rest of the scene is built.
+    const auto engineSound = GameSounds::helicopterEngine();
+    engineSound->prepare();
     // Pitch 0 holds the engine still until the rotors turn.
-    auto& engine = heli.add<AudioSource>(AudioSourceDef{.clip = GameSounds::helicopterEngine(),
-                                                        .loop = true,
-                                                        .playOnAwake = true,
-                                                        .volume = 0.55f,
-                                                        .pitch = 0.f});
+    auto& engine = heli.add<AudioSource>(AudioSourceDef{
+        .clip = engineSound, .loop = true, .playOnAwake = true, .volume = 0.55f, .pitch = 0.f});
 
     auto& mainRotor = model.mainRotor->add<HeliRotorController>();
     mainRotor.RotateAxis = HeliRotorController::Axis::Y;
@@ -186,6 +188,7 @@ UIController& buildHudController(const HudParts& hud) {
     ui.levelCompleteUI = Ref(hud.completePanel.root);
     ui.gameOverUI = Ref(hud.gameOverPanel.root);
     ui.canvas = Ref(hud.canvas);
+    ui.controlSelection = Ref(hud.controlPanel);
     hud.canvas->add<AudioSource>(AudioSourceDef{.clip = GameSounds::waterSpray(), .loop = true});
     onHold(*hud.fire, ui, &UIController::FirePessed, &UIController::FireReleased);
     onClick(*hud.pause, ui, &UIController::ShowPauseUI);
@@ -205,6 +208,7 @@ void buildPanels(const HudParts& hud) {
     auto& over = hud.gameOverPanel.root->add<GameOverUIController>();
     over.loadingScreen = Ref(hud.gameOverPanel.loadingScreen);
     over.canvas = Ref(hud.canvas);
+    over.reason = Ref(hud.gameOverPanel.reason);
     onClick<BaseUI>(*hud.gameOverPanel.replay, over, &BaseUI::Replay);
     onClick<BaseUI>(*hud.gameOverPanel.home, over, &BaseUI::Home);
 
@@ -257,6 +261,9 @@ void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot p
 void buildPlayScene(World& world) {
     WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
     settings.props = props::loadLooks(world.assetPath("world/props.json"));
+    // Each mission flies its levels under its own sky (day, dusk, night).
+    applyMissionSky(settings, missionLook(loadMissionLooks(world.assetPath("levels/missions.json")),
+                                          GameController::Instance(world).SelectedMission));
     const std::vector<LevelLayout> layouts =
         loadLevelLayouts(world.assetPath("levels/levels.json"));
     const SkinCatalogue skins = loadSkins(world.assetPath("skins/skins.json"));

@@ -9,15 +9,19 @@
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/scenes/level_layouts.h"
+#include "game/scenes/shapes.h"
 
 namespace ember::props {
 namespace {
 
 struct Meshes {
     std::shared_ptr<Mesh> unitBox = Mesh::box(Vec3(1.f));
-    std::shared_ptr<Mesh> trunk = Mesh::cylinder(0.25f, 3.f, 8);
-    std::shared_ptr<Mesh> crown = Mesh::cone(1.8f, 5.f, 10);
+    std::shared_ptr<Mesh> trunk = Mesh::cylinder(0.25f, 3.f, 6);
+    std::shared_ptr<Mesh> crown = Mesh::cone(1.8f, 5.f, 8);
     std::shared_ptr<Mesh> roof = Mesh::cone(0.75f, 1.f, 4);
+    std::shared_ptr<Mesh> gable = gableRoof();
+    std::shared_ptr<Mesh> tank = Mesh::cylinder(0.5f, 1.f, 10);
+    std::shared_ptr<Mesh> cap = Mesh::cone(0.5f, 1.f, 10);
     std::shared_ptr<Mesh> pole = Mesh::cylinder(0.18f, 1.f, 6);
     std::shared_ptr<Mesh> cable = Mesh::cylinder(0.05f, 1.f, 4);
 };
@@ -105,6 +109,7 @@ Looks loadLooks(const std::string& path) {
         look.size = site.vec3("size", look.size, 1.f, 200.f);
         look.walls = site.vec4("walls", look.walls, 0.f, 1.f);
         look.roof = site.vec4("roof", look.roof, 0.f, 1.f);
+        look.trim = site.vec4("trim", look.trim, 0.f, 1.f);
         looks.sites[kind] = look;
     }
     const DataNode trees = root.object("trees");
@@ -192,10 +197,181 @@ void house(World& world, SceneObject& parent, Vec3 foot, float yawDegrees, int v
     look(body, meshes().unitBox, walls[size_t(variant) % walls.size()]);
     SceneObject& roof = world.create("Roof", &h);
     roof.setLocalPosition({0.f, size.y, 0.f});
-    roof.setLocalEulerAngles({0.f, 45.f, 0.f});
-    roof.setLocalScale({size.x * 0.95f, 2.5f, size.z * 0.95f});
-    look(roof, meshes().roof, roofs[size_t(variant) % roofs.size()]);
+    roof.setLocalScale({size.x * 1.1f, 2.6f, size.z * 1.05f});
+    look(roof, meshes().gable, roofs[size_t(variant) % roofs.size()]);
 }
+
+namespace {
+
+// The pieces a burning site is put together from, in the site's own frame
+// (y up from its foot, z along its length).
+struct SiteKit {
+    World& world;
+    SceneObject& site;
+    const SiteLook& look;
+
+    SceneObject& box(const char* name, Vec3 centre, Vec3 size, Vec4 colour) const {
+        SceneObject& o = world.create(name, &site);
+        o.setLocalPosition(centre);
+        o.setLocalScale(size);
+        ember::props::look(o, meshes().unitBox, colour);
+        return o;
+    }
+    // Walls standing on the ground, centred at (x, z).
+    void walls(Vec3 at, Vec3 size, Vec4 colour) const {
+        box("Walls", at + Vec3(0.f, size.y * 0.5f, 0.f), size, colour);
+    }
+    // A pitched roof over walls whose top is at `at`; the ridge runs along z,
+    // or along x when `across`.
+    void gable(Vec3 at, Vec3 size, Vec4 colour, bool across = false) const {
+        SceneObject& o = world.create("Roof", &site);
+        o.setLocalPosition(at);
+        if (across) o.setLocalEulerAngles({0.f, 90.f, 0.f});
+        o.setLocalScale(across ? Vec3(size.z, size.y, size.x) : size);
+        ember::props::look(o, meshes().gable, colour);
+    }
+    // A four-sided spire or hipped top standing at `at`.
+    void pyramid(Vec3 at, Vec3 size, Vec4 colour) const {
+        SceneObject& o = world.create("Spire", &site);
+        o.setLocalPosition(at + Vec3(0.f, size.y * 0.5f, 0.f));
+        o.setLocalEulerAngles({0.f, 45.f, 0.f});
+        o.setLocalScale({size.x * 0.95f, size.y, size.z * 0.95f});
+        ember::props::look(o, meshes().roof, colour);
+    }
+    // An upright tank with a conical top, standing at `at`.
+    void tank(Vec3 at, float radius, float height, Vec4 colour, Vec4 top) const {
+        SceneObject& body = world.create("Tank", &site);
+        body.setLocalPosition(at + Vec3(0.f, height * 0.5f, 0.f));
+        body.setLocalScale({radius * 2.f, height, radius * 2.f});
+        ember::props::look(body, meshes().tank, colour);
+        SceneObject& cap = world.create("TankTop", &site);
+        cap.setLocalPosition(at + Vec3(0.f, height + radius * 0.3f, 0.f));
+        cap.setLocalScale({radius * 2.f, radius * 0.6f, radius * 2.f});
+        ember::props::look(cap, meshes().cap, top);
+    }
+    // A log or bale lying along x.
+    void log(Vec3 at, float radius, float length, Vec4 colour) const {
+        SceneObject& o = world.create("Log", &site);
+        o.setLocalPosition(at);
+        o.setLocalEulerAngles({0.f, 0.f, 90.f});
+        o.setLocalScale({radius * 2.f, length, radius * 2.f});
+        ember::props::look(o, meshes().tank, colour);
+    }
+    Vec4 dark() const { return Vec4(Vec3(look.walls) * 0.3f, 1.f); }
+};
+
+// Each level's site, recognisable by its name; the building stands in the
+// site's size, extras beside it.
+void buildSite(const SiteKit& k, const std::string& kind) {
+    const Vec3 s = k.look.size;
+    const Vec4 walls = k.look.walls, roof = k.look.roof, trim = k.look.trim, dark = k.dark();
+    const float top = s.y;
+    if (kind == "farmhouse") {
+        k.walls({0.f, 0.f, 0.f}, s, walls);
+        k.gable({0.f, top, 0.f}, {s.x * 1.1f, s.y * 0.6f, s.z * 1.05f}, roof);
+        k.box("Chimney", {s.x * 0.25f, top + s.y * 0.45f, -s.z * 0.25f}, {0.8f, 1.8f, 0.8f}, trim);
+        k.walls({0.f, 0.f, s.z * 0.6f}, {s.x * 0.5f, s.y * 0.45f, s.z * 0.2f}, trim);  // porch
+        k.box("Door", {0.f, 1.1f, s.z * 0.5f + 0.05f}, {1.2f, 2.2f, 0.1f}, dark);
+    } else if (kind == "haybarn") {
+        k.walls({0.f, 0.f, 0.f}, s, walls);
+        k.gable({0.f, top, 0.f}, {s.x * 1.15f, s.y * 0.75f, s.z * 1.05f}, roof);
+        k.box("DoorFrame", {0.f, s.y * 0.4f, s.z * 0.5f + 0.05f}, {s.x * 0.55f, s.y * 0.75f, 0.12f},
+              trim);
+        k.box("Door", {0.f, s.y * 0.38f, s.z * 0.5f + 0.12f}, {s.x * 0.42f, s.y * 0.65f, 0.1f},
+              dark);
+        for (int i = 0; i < 3; ++i)
+            k.log({s.x * 0.5f + 1.6f, 0.9f + (i == 2 ? 1.6f : 0.f),
+                   -s.z * 0.2f + (i == 1 ? 1.9f : 0.f) + (i == 2 ? 0.95f : 0.f)},
+                  0.9f, 2.f, trim);
+    } else if (kind == "sawmill") {
+        k.walls({0.f, 0.f, 0.f}, s, walls);
+        k.gable({0.f, top, 0.f}, {s.x * 1.1f, s.y * 0.45f, s.z * 1.05f}, roof);
+        SceneObject& stack = k.box("Stack", {-s.x * 0.3f, top + 2.5f, -s.z * 0.3f},
+                                   {0.9f, 5.f + s.y * 0.3f, 0.9f}, dark);
+        stack.setLocalScale({0.9f, 5.f, 0.9f});
+        for (int row = 0; row < 3; ++row)
+            for (int i = 0; i < 3 - row; ++i)
+                k.log({s.x * 0.5f + 2.2f, 0.45f + float(row) * 0.8f,
+                       -2.f + float(i) * 0.95f + float(row) * 0.47f},
+                      0.45f, s.x * 0.6f, trim);
+    } else if (kind == "chapel") {
+        k.walls({0.f, 0.f, -s.z * 0.1f}, {s.x, s.y, s.z * 0.8f}, walls);
+        k.gable({0.f, top, -s.z * 0.1f}, {s.x * 1.1f, s.y * 0.8f, s.z * 0.85f}, roof);
+        // The tower at the front with its steeple.
+        const float tower = s.x * 0.4f;
+        k.walls({0.f, 0.f, s.z * 0.38f}, {tower, s.y * 1.7f, tower}, walls);
+        k.pyramid({0.f, s.y * 1.7f, s.z * 0.38f}, {tower * 1.1f, s.y * 1.3f, tower * 1.1f}, roof);
+        k.box("Cross", {0.f, s.y * 3.2f, s.z * 0.38f}, {0.15f, 1.4f, 0.15f}, trim);
+        k.box("Cross", {0.f, s.y * 3.3f, s.z * 0.38f}, {0.7f, 0.15f, 0.15f}, trim);
+        k.box("Door", {0.f, 1.2f, s.z * 0.38f + tower * 0.5f + 0.05f}, {1.1f, 2.4f, 0.1f}, dark);
+    } else if (kind == "warehouse") {
+        k.walls({0.f, 0.f, 0.f}, s, walls);
+        k.gable({0.f, top, 0.f}, {s.x * 1.04f, s.y * 0.25f, s.z * 1.04f}, roof, true);
+        for (float x : {-0.3f, 0.f, 0.3f})
+            k.box("LoadingDoor", {s.x * x, s.y * 0.3f, s.z * 0.5f + 0.05f},
+                  {s.x * 0.2f, s.y * 0.55f, 0.1f}, dark);
+        k.box("Sign", {0.f, s.y * 0.8f, s.z * 0.5f + 0.08f}, {s.x * 0.6f, s.y * 0.14f, 0.1f}, trim);
+    } else if (kind == "watertower") {
+        k.walls({0.f, 0.f, 0.f}, s, walls);  // the pump house
+        k.gable({0.f, top, 0.f}, {s.x * 1.1f, s.y * 0.5f, s.z * 1.05f}, roof);
+        const Vec3 foot(s.x * 0.5f + 4.5f, 0.f, 0.f);
+        for (int i = 0; i < 4; ++i) {
+            const Vec3 leg = foot + Vec3((i & 1) ? 1.8f : -1.8f, 0.f, (i & 2) ? 1.8f : -1.8f);
+            k.box("Leg", leg + Vec3(0.f, 5.f, 0.f), {0.35f, 10.f, 0.35f}, dark);
+        }
+        k.tank(foot + Vec3(0.f, 10.f, 0.f), 3.f, 4.f, trim, roof);
+    } else if (kind == "school") {
+        k.walls({0.f, 0.f, 0.f}, s, walls);
+        k.gable({0.f, top, 0.f}, {s.x * 1.05f, s.y * 0.35f, s.z * 1.06f}, roof, true);
+        for (int floor = 0; floor < 2; ++floor)
+            for (int i = 0; i < 5; ++i)
+                k.box("Window",
+                      {s.x * (-0.36f + 0.18f * float(i)), s.y * (0.3f + 0.4f * float(floor)),
+                       s.z * 0.5f + 0.05f},
+                      {s.x * 0.1f, s.y * 0.18f, 0.1f}, dark);
+        k.walls({0.f, top + s.y * 0.3f, 0.f}, {2.f, 2.2f, 2.f}, trim);  // bell tower
+        k.pyramid({0.f, top + s.y * 0.3f + 2.2f, 0.f}, {2.4f, 2.2f, 2.4f}, roof);
+    } else if (kind == "depot") {
+        k.walls({0.f, 0.f, 0.f}, s, walls);
+        k.box("RoofSlab", {0.f, top + 0.2f, 0.f}, {s.x * 1.06f, 0.4f, s.z * 1.06f}, roof);
+        for (float x : {-0.33f, 0.f, 0.33f})
+            k.box("BayDoor", {s.x * x, s.y * 0.38f, s.z * 0.5f + 0.05f},
+                  {s.x * 0.26f, s.y * 0.72f, 0.1f}, trim);
+        k.tank({s.x * 0.5f + 2.5f, 0.f, -s.z * 0.2f}, 1.6f, 3.f, trim, roof);
+    } else if (kind == "townhall") {
+        k.walls({0.f, 0.f, 0.f}, s, walls);
+        k.gable({0.f, top, 0.f}, {s.x * 1.05f, s.y * 0.3f, s.z * 1.05f}, roof, true);
+        for (int i = 0; i < 4; ++i) {
+            SceneObject& column = k.world.create("Column", &k.site);
+            column.setLocalPosition(
+                {s.x * (-0.3f + 0.2f * float(i)), s.y * 0.4f, s.z * 0.5f + 1.f});
+            column.setLocalScale({0.7f, s.y * 0.8f, 0.7f});
+            look(column, meshes().tank, trim);
+        }
+        k.gable({0.f, s.y * 0.8f, s.z * 0.5f + 1.f}, {s.x * 0.75f, s.y * 0.25f, 2.4f}, trim, true);
+        k.walls({0.f, top, -s.z * 0.1f}, {2.6f, s.y * 0.9f, 2.6f}, trim);  // clock tower
+        k.box("Clock", {0.f, top + s.y * 0.6f, -s.z * 0.1f + 1.35f}, {1.5f, 1.5f, 0.1f}, dark);
+        k.pyramid({0.f, top + s.y * 0.9f, -s.z * 0.1f}, {3.f, 2.5f, 3.f}, roof);
+    } else if (kind == "refinery") {
+        // Tanks round a control shed, pipes between them and a flare stack.
+        k.walls({0.f, 0.f, 0.f}, {s.x * 0.45f, s.y * 0.5f, s.z * 0.35f}, walls);
+        for (int i = 0; i < 3; ++i) {
+            const float a = 2.1f * float(i) + 0.4f;
+            const Vec3 at(std::cos(a) * s.x * 0.42f, 0.f, std::sin(a) * s.z * 0.42f);
+            k.tank(at, s.x * 0.18f, s.y * (0.9f + 0.15f * float(i)), trim, roof);
+        }
+        k.box("Pipe", {0.f, s.y * 0.35f, 0.f}, {s.x * 0.9f, 0.5f, 0.5f}, dark);
+        k.box("Pipe", {0.f, s.y * 0.35f, 0.f}, {0.5f, 0.5f, s.z * 0.9f}, dark);
+        k.box("Stack", {-s.x * 0.45f, s.y * 1.1f, s.z * 0.4f}, {0.7f, s.y * 2.2f, 0.7f}, dark);
+    } else {
+        // A plain house: walls and a pitched roof.
+        k.walls({0.f, 0.f, 0.f}, s, walls);
+        k.gable({0.f, top, 0.f}, {s.x * 1.1f, s.y * 0.55f, s.z * 1.05f}, roof);
+        k.box("Door", {0.f, 1.1f, s.z * 0.5f + 0.05f}, {1.2f, 2.2f, 0.1f}, dark);
+    }
+}
+
+}  // namespace
 
 SceneObject& burningSite(World& world, SceneObject& parent, Vec3 foot, const std::string& kind,
                          const Looks& looks) {
@@ -205,21 +381,12 @@ SceneObject& burningSite(World& world, SceneObject& parent, Vec3 foot, const std
     else
         logError("props: no burning building of kind '", kind, "'; a plain one burns instead");
     const Vec3 size = chosen.size;
-    const Vec4 colour = chosen.walls;
     SceneObject& site = world.create("BurningSite", &parent);
     site.setPosition(foot);
     // The flames above the roof take water too.
     site.add<BoxCollider>(BoxColliderDef{.size = size + Vec3(2.f, 3.f, 2.f),
                                          .center = {0.f, (size.y + 3.f) * 0.5f, 0.f}});
-    SceneObject& walls = world.create("Walls", &site);
-    walls.setLocalPosition({0.f, size.y * 0.5f, 0.f});
-    walls.setLocalScale(size);
-    look(walls, meshes().unitBox, colour);
-    SceneObject& roof = world.create("Roof", &site);
-    roof.setLocalPosition({0.f, size.y, 0.f});
-    roof.setLocalEulerAngles({0.f, 45.f, 0.f});
-    roof.setLocalScale({size.x, 2.5f, size.z});
-    look(roof, meshes().roof, chosen.roof);  // charred
+    buildSite(SiteKit{world, site, chosen}, kind);
     return site;
 }
 

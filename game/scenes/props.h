@@ -23,6 +23,7 @@ struct SiteLook {
     Vec3 size{8.f, 5.f, 9.f};
     Vec4 walls{0.55f, 0.45f, 0.38f, 1.f};
     Vec4 roof{0.18f, 0.14f, 0.12f, 1.f};
+    Vec4 trim{0.92f, 0.9f, 0.84f, 1.f};  // doors, frames, towers, tanks
 };
 
 struct Looks {

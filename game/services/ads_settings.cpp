@@ -18,6 +18,9 @@ AdsSettings loadAdsSettings(const World& world, const std::string& relativePath)
     house.bannerFill = h.number("bannerFill", house.bannerFill, 0.f, 1.f);
     house.rewardedFill = h.number("rewardedFill", house.rewardedFill, 0.f, 1.f);
     house.closeButtonDelay = h.number("closeButtonDelay", house.closeButtonDelay, 0.f, 60.f);
+    house.interstitialMinInterval =
+        h.number("interstitialMinInterval", house.interstitialMinInterval, 0.f, 86400.f);
+    house.artwork = h.text("artwork", house.artwork);
     house.rewardedVideoSeconds =
         h.number("rewardedVideoSeconds", house.rewardedVideoSeconds, 0.f, 600.f);
     house.rewardPlacement = h.text("rewardPlacement", house.rewardPlacement);

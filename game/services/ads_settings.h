@@ -12,7 +12,12 @@ struct HouseAdSettings {
     float interstitialFill = 1.f;  // chance in [0, 1] that a load succeeds
     float bannerFill = 1.f;
     float rewardedFill = 1.f;
-    float closeButtonDelay = 2.f;      // seconds before the interstitial can be closed
+    float closeButtonDelay = 2.f;  // seconds before the interstitial can be closed
+    // No interstitial fills within this many real seconds of the last one
+    // shown, as advert networks cap how often a player sees one.
+    float interstitialMinInterval = 60.f;
+    // The adverts' picture: a shot of the game's own play scene (assets/).
+    std::string artwork = "ads/artwork.png";
     float rewardedVideoSeconds = 5.f;  // countdown of a rewarded video
     std::string rewardPlacement = "DefaultRewardedVideo";
     std::string rewardName = "Reward";

@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/texture.h"
 #include "engine/ui/widget.h"
 
 namespace ember {
@@ -110,6 +114,8 @@ void HouseAdvertProvider::showInterstitial() {
     interstitialCard_->setActive(true);
     closeButton_->setActive(false);
     closeButtonIn_ = settings_.closeButtonDelay;
+    sinceInterstitial_ = 0.f;
+    interstitialShownOnce_ = true;
     if (events_) events_->onInterstitialShown();
 }
 
@@ -167,7 +173,11 @@ void HouseAdvertProvider::finishRewardedVideo() {
 
 void HouseAdvertProvider::update(float dt) {
     if (!initialised_) return;
-    if (advanceLoad(interstitial_, settings_.interstitialFill, dt) &&
+    sinceInterstitial_ += dt;
+    // Within the cap a finished load comes back unfilled, as from a network.
+    const bool capped =
+        interstitialShownOnce_ && sinceInterstitial_ < settings_.interstitialMinInterval;
+    if (advanceLoad(interstitial_, capped ? 0.f : settings_.interstitialFill, dt) &&
         interstitial_.state == Load::failed && events_)
         events_->onInterstitialLoadFailed();
     if (advanceLoad(banner_, settings_.bannerFill, dt)) {
@@ -182,7 +192,11 @@ void HouseAdvertProvider::update(float dt) {
 }
 
 void HouseAdvertProvider::advanceInterstitial(float dt) {
-    if (!interstitialShowing() || closeButtonShown()) return;
+    if (!interstitialShowing()) return;
+    if (closeButtonShown()) {
+        if (world_.input().keyDown("escape")) closeInterstitial();
+        return;
+    }
     closeButtonIn_ -= dt;
     if (closeButtonIn_ <= 0.f) closeButton_->setActive(true);
 }
@@ -198,6 +212,25 @@ void HouseAdvertProvider::advanceRewardedVideo(float dt) {
         t->text = "Reward in " + std::to_string(int(std::ceil(rewardedLeft_))) + " s";
 }
 
+// The picture is read once, when the first advert is built; without it the
+// adverts show their text alone.
+std::shared_ptr<const Texture> HouseAdvertProvider::artwork() {
+    if (artworkTried_) return artwork_;
+    artworkTried_ = true;
+    if (settings_.artwork.empty()) return nullptr;
+    const std::string path = world_.assetPath(settings_.artwork);
+    std::string bytes, problem;
+    if (!readRegularFile(path, bytes, problem, ImageLimits{}.maxBytes)) {
+        logWarning("adverts: no artwork (", problem, ")");
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>(1, 1, std::vector<uint8_t>(4, 255));
+    if (!loadImageInto(*texture, std::vector<uint8_t>(bytes.begin(), bytes.end()), path))
+        return nullptr;
+    artwork_ = texture;
+    return artwork_;
+}
+
 SceneObject& HouseAdvertProvider::ensureUi() {
     if (SceneObject* root = root_.get(); root && !root->destroyPending()) return *root;
     SceneObject& root = world_.create("-HouseAds");
@@ -206,7 +239,26 @@ SceneObject& HouseAdvertProvider::ensureUi() {
     root_ = &root;
 
     SceneObject& card = imageObject(world_, root, "Interstitial", Rect{}, kCardColour);
-    label(world_, card, "Title", "Ember Patrol: more fires await!", 48.f);
+    const std::shared_ptr<const Texture> picture = artwork();
+    if (picture) {
+        // The game's own picture fills the card behind a title band.
+        Rect whole;
+        SceneObject& art = imageObject(world_, card, "Artwork", whole, Vec4(1.f));
+        art.get<Image>()->sprite = Sprite::whole(picture);
+        art.get<Image>()->raycastTarget = false;
+        Rect band;
+        band.anchorMin = Vec2(0.f, 0.f);
+        band.anchorMax = Vec2(1.f, 0.f);
+        band.pivot = Vec2(0.5f, 0.f);
+        band.position = Vec2(0.f, 40.f);
+        band.size = Vec2(0.f, 120.f);
+        SceneObject& title =
+            imageObject(world_, card, "TitleBand", band, Vec4(0.f, 0.f, 0.f, 0.55f));
+        title.get<Image>()->raycastTarget = false;
+        label(world_, title, "Title", "EMBER PATROL - more fires await!", 48.f);
+    } else {
+        label(world_, card, "Title", "Ember Patrol: more fires await!", 48.f);
+    }
     closeButton_ =
         &button(world_, card, "Close", cornerButton(), "Close", [this] { closeInterstitial(); });
     card.setActive(false);
@@ -219,6 +271,17 @@ SceneObject& HouseAdvertProvider::ensureUi() {
     strip.pivot = Vec2(0.5f, edge);
     strip.size = Vec2(0.f, kBannerHeight);
     SceneObject& banner = imageObject(world_, root, "Banner", strip, kBannerColour);
+    if (picture) {
+        // A strip of the same picture down the banner's left end.
+        Rect thumb;
+        thumb.anchorMin = Vec2(0.f, 0.f);
+        thumb.anchorMax = Vec2(0.f, 1.f);
+        thumb.pivot = Vec2(0.f, 0.5f);
+        thumb.size = Vec2(kBannerHeight * 16.f / 9.f, 0.f);
+        SceneObject& art = imageObject(world_, banner, "Artwork", thumb, Vec4(1.f));
+        art.get<Image>()->sprite = Sprite::whole(picture);
+        art.get<Image>()->raycastTarget = false;
+    }
     label(world_, banner, "Title", "Ember Patrol: fly, spray, save the forest", 30.f);
     banner.setActive(false);
     bannerStrip_ = &banner;

@@ -1,12 +1,15 @@
 #pragma once
 // The built-in advert provider: house adverts inside the game's own UI, on a
 // canvas of their own that survives scene loads, so they work on any screen.
-//  - interstitial: a full-screen card whose close button appears after a delay;
+//  - interstitial: a full-screen card whose close button appears after a
+//    delay; once it shows, Escape (a gamepad's B) presses it too. None fills
+//    within interstitialMinInterval real seconds of the last one shown;
 //  - banner: a strip along the bottom (or top) of the screen;
 //  - rewarded video: a full-screen panel counting down, with a skip button;
 //    finishing grants the reward, skipping grants nothing.
 // Every load takes loadSeconds and fills with the configured chance, so tests
 // can make adverts unavailable.
+#include <memory>
 #include <string>
 
 #include "engine/core/ref.h"
@@ -17,6 +20,7 @@
 namespace ember {
 
 class Text;
+class Texture;
 class World;
 
 class HouseAdvertProvider : public AdvertProvider {
@@ -71,6 +75,7 @@ class HouseAdvertProvider : public AdvertProvider {
     void updateBannerVisibility();
     SceneObject& ensureUi();
     static bool shown(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
+    std::shared_ptr<const Texture> artwork();
 
     World& world_;
     HouseAdSettings settings_;
@@ -81,6 +86,8 @@ class HouseAdvertProvider : public AdvertProvider {
     BannerPosition bannerPosition_ = BannerPosition::bottom;
     bool bannerWanted_ = false;
     float closeButtonIn_ = 0.f;
+    float sinceInterstitial_ = 0.f;  // real seconds since the last one showed
+    bool interstitialShownOnce_ = false;
     float rewardedLeft_ = 0.f;
 
     Ref<SceneObject> root_;
@@ -89,6 +96,8 @@ class HouseAdvertProvider : public AdvertProvider {
     Ref<SceneObject> bannerStrip_;
     Ref<SceneObject> rewardedPanel_;
     Ref<Text> countdownText_;
+    std::shared_ptr<const Texture> artwork_;
+    bool artworkTried_ = false;
 };
 
 }  // namespace ember

@@ -7,15 +7,21 @@ namespace {
 
 using Recipe = synth::Samples (*)(int);
 
-std::shared_ptr<const AudioClip> make(const char* name, Recipe recipe) {
-    return synth::toClip(name, GameSounds::kSampleRate, recipe(GameSounds::kSampleRate));
+// Nothing is synthesised here: a clip makes its samples when a device first
+// takes them, or when its length is asked for and not known beforehand. A
+// silent run, or a scene that never plays a sound, never pays for it.
+std::shared_ptr<const AudioClip> make(const char* name, Recipe recipe, size_t frames = 0) {
+    return AudioClip::deferred(name, GameSounds::kSampleRate, frames,
+                               [recipe] { return recipe(GameSounds::kSampleRate); });
 }
 
 }  // namespace
 
-// Function-local statics: made on first use, once, even with several threads.
+// Function-local statics: one clip each for the whole run, even with
+// several threads.
 std::shared_ptr<const AudioClip> GameSounds::helicopterEngine() {
-    static const auto clip = make("helicopter engine", recipes::helicopterEngine);
+    static const auto clip = make("helicopter engine", recipes::helicopterEngine,
+                                  recipes::helicopterEngineFrames(kSampleRate));
     return clip;
 }
 
@@ -25,7 +31,8 @@ std::shared_ptr<const AudioClip> GameSounds::buttonClick() {
 }
 
 std::shared_ptr<const AudioClip> GameSounds::waterSpray() {
-    static const auto clip = make("water spray", recipes::waterSpray);
+    static const auto clip =
+        make("water spray", recipes::waterSpray, recipes::waterSprayFrames(kSampleRate));
     return clip;
 }
 
@@ -45,7 +52,8 @@ std::shared_ptr<const AudioClip> GameSounds::levelFailed() {
 }
 
 std::shared_ptr<const AudioClip> GameSounds::menuMusic() {
-    static const auto clip = make("menu music", recipes::menuMusic);
+    static const auto clip =
+        make("menu music", recipes::menuMusic, recipes::menuMusicFrames(kSampleRate));
     return clip;
 }
 

@@ -37,8 +37,12 @@ double thumpEnvelope(double t) {
 
 }  // namespace
 
+size_t helicopterEngineFrames(int rate) {
+    return frameCount(kLoopSeconds, rate);
+}
+
 Samples helicopterEngine(int rate) {
-    const size_t loop = frameCount(kLoopSeconds, rate);
+    const size_t loop = helicopterEngineFrames(rate);
     const size_t fade = frameCount(0.25, rate);
     const Samples thumpNoise = foldedNoise(loop, fade, 11u, Biquad::lowPass(rate, 260.f, 0.9f));
     const Samples rumble = foldedNoise(loop, fade, 23u, Biquad::lowPass(rate, 140.f));

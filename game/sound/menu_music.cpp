@@ -121,8 +121,12 @@ void addDrums(Samples& out, int rate) {
 
 }  // namespace
 
+size_t menuMusicFrames(int rate) {
+    return frameCount(double(kBars * kBeatsPerBar) * kBeat, rate);
+}
+
 Samples menuMusic(int rate) {
-    Samples out(frameCount(double(kBars * kBeatsPerBar) * kBeat, rate));
+    Samples out(menuMusicFrames(rate));
     addBass(out, rate);
     addArpeggio(out, rate);
     addLead(out, rate);

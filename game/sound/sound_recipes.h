@@ -12,4 +12,9 @@ synth::Samples levelClear(int sampleRate);
 synth::Samples levelFailed(int sampleRate);
 synth::Samples menuMusic(int sampleRate);
 
+// Lengths known without making the sound, in frames (0: known only once made).
+size_t helicopterEngineFrames(int sampleRate);
+size_t waterSprayFrames(int sampleRate);
+size_t menuMusicFrames(int sampleRate);
+
 }  // namespace ember::recipes

@@ -7,13 +7,19 @@
 #include "game/sound/sound_recipes.h"
 
 namespace ember::recipes {
+namespace {
+constexpr double kLoopSeconds = 3.0;
+}
+
+size_t waterSprayFrames(int rate) {
+    return synth::frameCount(kLoopSeconds, rate);
+}
 
 synth::Samples waterSpray(int rate) {
     using namespace synth;
-    constexpr double kLoopSeconds = 3.0;
     constexpr double kTwoPi = 2.0 * std::numbers::pi;
     constexpr int kDroplets = 90;
-    const size_t loop = frameCount(kLoopSeconds, rate);
+    const size_t loop = waterSprayFrames(rate);
     const size_t fade = frameCount(0.3, rate);
 
     Noise noise(101u);

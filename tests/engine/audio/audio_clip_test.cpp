@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -134,6 +135,31 @@ TEST(AudioClipSamples, FromSamplesClampsAndRejectsEmptyInput) {
     EXPECT_FALSE(AudioClip::fromSamples("nothing", 8000, {}));
     EXPECT_FALSE(AudioClip::fromSamples("no rate", 0, {0.f}));
     EXPECT_EQ(log.lines().size(), 2u);
+}
+
+// A deferred clip is made on first use, once, and only then; its length is
+// known before when given; made ahead on another thread it is the same.
+TEST(DeferredClip, IsMadeOnceOnFirstUseOrAheadWhenPrepared) {
+    for (bool ahead : {false, true}) {
+        std::atomic<int> made{0};
+        auto clip = AudioClip::deferred("tone", 1000, 500, [&] {
+            ++made;
+            return std::vector<float>(500, 0.5f);
+        });
+        ASSERT_NE(clip, nullptr);
+        EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+        EXPECT_FALSE(clip->made());
+        if (ahead) clip->prepare();
+        ASSERT_EQ(clip->samples().size(), 500u);
+        EXPECT_EQ(clip->samples()[0], int16_t(std::lround(0.5f * 32767.f)));
+        clip->prepare();  // already made: nothing more
+        EXPECT_TRUE(clip->made());
+        EXPECT_EQ(made.load(), 1);
+    }
+    // Without a length it is made when the length is asked for.
+    auto unknown = AudioClip::deferred("blip", 1000, 0, [] { return std::vector<float>(250); });
+    EXPECT_FLOAT_EQ(unknown->length(), 0.25f);
+    EXPECT_TRUE(unknown->made());
 }
 
 }  // namespace

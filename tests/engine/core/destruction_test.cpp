@@ -71,6 +71,32 @@ TEST_F(DestructionTest, ObjectAndChildrenGoAtTheEndOfTheFrameAndTheirRefsTurnFal
     EXPECT_EQ(world.objectCount(), 1u);
 }
 
+// Activated and destroyed in the same frame: it never starts, its routine
+// and timed calls go with it, and nothing of it is left for later frames.
+TEST_F(DestructionTest, AnObjectActivatedAndDestroyedInTheSameFrameNeverStarts) {
+    SceneObject& sleeper = world.create("Sleeper");
+    sleeper.setActive(false);
+    Ref<Probe> probe = &sleeper.add<Probe>(journal, "s");
+    Ref<SceneObject> sleeperRef = &sleeper;
+    auto& waker = world.create("Waker").add<Destroyer>();
+    waker.onUpdateDo = [&](Destroyer& self) {
+        if (self.time().frameCount() != 2) return;
+        sleeperRef->setActive(true);
+        probe->invoke("nothing", 1.0);  // refused: no such method
+        probe->startRoutine([]() -> Routine { co_await WaitSeconds{10.0}; }());
+        self.world().destroy(*sleeperRef);
+    };
+    driver.runFrames(1);
+    journal.take();
+    driver.runFrames(1);
+    EXPECT_EQ(journal.take(),
+              (std::vector<std::string>{"s.create", "s.activate", "s.deactivate", "s.destroy"}));
+    EXPECT_FALSE(probe);
+    EXPECT_EQ(world.routineCount(), 0u);
+    driver.runFrames(3);
+    EXPECT_TRUE(journal.take().empty());
+}
+
 TEST_F(DestructionTest, EveryDeactivateRunsBeforeAnyDestroyInTheSubtree) {
     SceneObject& parent = world.create("Parent");
     parent.add<Probe>(journal, "parent").noteFixedSteps = false;

@@ -115,5 +115,61 @@ TEST_F(TimedCallTest, CancelledCallsDoNotPileUp) {
     EXPECT_EQ(world.timedCalls().size(), 0u);
 }
 
+// A due call that cancels calls of its own and another behaviour's, some
+// due in the same run and some later, and asks for new ones meanwhile.
+TEST_F(TimedCallTest, ADueCallMayCancelCallsDueInTheSameRun) {
+    Beacon& other = world.create("Other").add<Beacon>();
+    struct Canceller : BehaviourOf<Canceller> {
+        Beacon* a = nullptr;
+        Beacon* b = nullptr;
+        Canceller() { expose("Cut", &Canceller::Cut); }
+        void Cut() {
+            a->cancelInvoke("Blink");  // due later in this same run
+            b->cancelInvoke();         // every call of the other one
+            a->invoke("Beep", 0.0);    // asked for during the run: next run
+        }
+    };
+    auto& cut = world.create("Cutter").add<Canceller>();
+    cut.a = &beacon;
+    cut.b = &other;
+    cut.invoke("Cut", 0.1);
+    beacon.invoke("Blink", 0.1);  // same due time, asked for after Cut
+    beacon.invokeRepeating("Blink", 0.3, 0.1);
+    other.invokeRepeating("Blink", 0.1, 0.1);
+    other.invoke("Beep", 5.0);
+    driver.runFrames(1);
+    EXPECT_TRUE(beacon.blinks.empty());
+    EXPECT_TRUE(other.blinks.empty());
+    EXPECT_FALSE(other.isInvoking());
+    EXPECT_EQ(beacon.beeps, 0);
+    EXPECT_TRUE(beacon.isInvoking("Beep"));
+    driver.runFrames(10);
+    EXPECT_EQ(beacon.beeps, 1);
+    EXPECT_TRUE(beacon.blinks.empty());
+    EXPECT_EQ(other.beeps, 0);
+    EXPECT_EQ(world.timedCalls().size(), 0u);
+}
+
+// Many behaviours with many calls; cancelling some by name and dropping a
+// few behaviours leaves exactly the rest, in due order.
+TEST_F(TimedCallTest, CancellingAmongManyLeavesTheRestInOrder) {
+    std::vector<Beacon*> beacons;
+    for (int i = 0; i < 50; ++i) beacons.push_back(&world.create("B").add<Beacon>());
+    for (int i = 0; i < 50; ++i) {
+        beacons[size_t(i)]->invoke("Beep", 0.1 * (i % 7 + 1));
+        beacons[size_t(i)]->invoke("Blink", 0.1 * (i % 5 + 1));
+    }
+    for (int i = 0; i < 50; i += 3) beacons[size_t(i)]->cancelInvoke("Beep");
+    for (int i = 1; i < 50; i += 10) world.destroy(beacons[size_t(i)]->object());
+    driver.runFrames(10);
+    for (int i = 0; i < 50; ++i) {
+        if (i % 10 == 1) continue;
+        EXPECT_EQ(beacons[size_t(i)]->beeps, i % 3 == 0 ? 0 : 1) << i;
+        ASSERT_EQ(beacons[size_t(i)]->blinks.size(), 1u) << i;
+        EXPECT_EQ(beacons[size_t(i)]->blinks[0], uint64_t(i % 5 + 1)) << i;
+    }
+    EXPECT_EQ(world.timedCalls().size(), 0u);
+}
+
 }  // namespace
 }  // namespace ember::testing

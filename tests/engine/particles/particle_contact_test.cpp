@@ -64,6 +64,52 @@ INSTANTIATE_TEST_SUITE_P(Counts, ParticleContacts,
                                            CountCase{"both", 7, 20.f, 1.f, 27}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A wide spray falling on a field of many small boxes and one long wall
+// across it: every particle lands on exactly one of them, each box is hit,
+// and the wall, which lies under many particles' paths at once, is hit
+// once per particle that meets it.
+TEST(ParticleCollision, AFieldOfManyCollidersEachGetsItsOwnHits) {
+    PhysicsScene s;
+    SceneObject& hose = s.world.create("Hose");
+    hose.setPosition({0.f, 10.f, 0.f});
+    hose.setLocalEulerAngles({90.f, 0.f, 0.f});  // straight down
+    auto& emitter = hose.add<ParticleEmitter>(EmitterSettings{.rate = 0.f,
+                                                              .burst = 600,
+                                                              .lifetime = 5.f,
+                                                              .startSpeed = 4.f,
+                                                              .spreadAngle = 40.f,
+                                                              .gravityFactor = 1.f,
+                                                              .maxParticles = 600,
+                                                              .looping = false,
+                                                              .duration = 0.1f,
+                                                              .collides = true});
+    std::vector<Recorder*> boxes;
+    for (int z = -5; z <= 5; ++z)
+        for (int x = -5; x <= 5; ++x) {
+            SceneObject& box =
+                s.ground("Box", {float(x) * 1.6f, 0.f, float(z) * 1.6f}, {1.5f, 1.f, 1.5f});
+            boxes.push_back(&box.add<Recorder>());
+        }
+    SceneObject& wall = s.ground("Wall", {0.f, 2.f, 0.4f}, {30.f, 0.5f, 0.3f});
+    Recorder& onWall = wall.add<Recorder>();
+    Recorder& onHose = hose.add<Recorder>();
+    emitter.play();
+    s.steps(300);
+    EXPECT_EQ(emitter.particleCount(), 0u);
+    int landed = onWall.count("particle Hose");
+    int boxesHit = 0;
+    for (Recorder* r : boxes) {
+        landed += r->count("particle Hose");
+        boxesHit += r->count("particle Hose") > 0;
+    }
+    EXPECT_GT(onWall.count("particle Hose"), 0);
+    EXPECT_EQ(uint64_t(landed), emitter.contactCount());
+    EXPECT_EQ(size_t(onHose.events.size()), size_t(emitter.contactCount()));
+    // The spray covers the middle of the field: the boxes there (about 20 of
+    // them outside the wall's shadow) all get some.
+    EXPECT_GE(boxesHit, 18);
+}
+
 TEST(ParticleCollision, MaskedLayersAreFlownThrough) {
     Range r;
     r.fire.setLayer(4);

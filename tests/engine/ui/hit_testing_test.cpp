@@ -17,6 +17,62 @@ TEST_F(UiHitTesting, TopmostOfOverlappingWidgetsTakesThePress) {
     EXPECT_EQ(over.clicks, 1);
 }
 
+// Two fingers land in the same frame and the first press takes away the
+// button under the second: hidden or destroyed, the second press reaches
+// what lies below at once; a destroyed graphic goes at the end of the frame,
+// and the button is not reached through it afterwards.
+TEST_F(UiHitTesting, AWidgetRemovedByAPressIsNotHitByTheNextPressOfTheFrame) {
+    enum class Removal { destroyObject, deactivate, destroyGraphic };
+    for (Removal how : {Removal::destroyObject, Removal::deactivate, Removal::destroyGraphic}) {
+        SCOPED_TRACE(int(how));
+        World w;
+        TestDriver d(w);
+        SceneObject& root = w.create("Canvas");
+        root.add<Canvas>();
+        auto make = [&](const char* name, float x) -> Button& {
+            SceneObject& o = w.create(name, &root);
+            Image& img = o.add<Image>();
+            img.anchorMin = img.anchorMax = img.pivot = Vec2(0.f);
+            img.anchoredPosition = Vec2(x, 0.f);
+            return o.add<Button>();
+        };
+        Presses below, doomed, remover;
+        watch(make("Below", 200), below);
+        Button& target = make("Doomed", 200);  // on top of Below
+        watch(target, doomed);
+        Button& trigger = make("Remover", 0);
+        watch(trigger, remover);
+        Ref<SceneObject> doomedObject = &target.object();
+        trigger.addPointerDownListener([&] {
+            switch (how) {
+                case Removal::destroyObject:
+                    w.destroy(*doomedObject);
+                    break;
+                case Removal::deactivate:
+                    doomedObject->setActive(false);
+                    break;
+                case Removal::destroyGraphic:
+                    w.destroy(*doomedObject->get<Image>());
+                    break;
+            }
+        });
+        d.pointerDown({50, 50}, 1);
+        d.pointerDown({250, 50}, 2);
+        d.runFrames(1);
+        const int sameFrame = how == Removal::destroyGraphic ? 1 : 0;
+        EXPECT_EQ(remover.downs, 1);
+        EXPECT_EQ(doomed.downs, sameFrame);
+        EXPECT_EQ(below.downs, 1 - sameFrame);
+        d.pointerUp({50, 50}, 1);
+        d.pointerUp({250, 50}, 2);
+        d.runFrames(2);
+        d.tap({250, 50}, 3);
+        d.runFrames(2);
+        EXPECT_EQ(doomed.downs, sameFrame);
+        EXPECT_EQ(below.downs, 2 - sameFrame);
+    }
+}
+
 TEST_F(UiHitTesting, WhatSitsOnTopBlocksOrPassesThePress) {
     struct Case {
         const char* name;

@@ -203,11 +203,11 @@ TEST_F(Views, BundleIdsCannotAddToTheStoreAddress) {
 TEST_F(Views, PanelShowsEveryGameWithAnIconAndAFeaturedOne) {
     SceneObject& canvasObject = adsWithCanvas();
     SceneObject& panel = world.create("MoreGamesPanel", &canvasObject);
-    auto views = addMoreGamesPanelContent(world, panel);
-    panel.setActive(false);
     startWith({game("com.a", "Alpha"), game("com.b", "Beta", ""), game("com.c", "Gamma")});
+    // Open from the start: icons that arrive while it is open join the row.
+    auto views = addMoreGamesPanelContent(world, panel);
     settle();
-    panel.setActive(true);
+    driver.runFrames(2);
     ASSERT_TRUE(driver.runUntil([&] { return views.featured->myData.has_value(); }, kMaxFrames));
     ASSERT_EQ(views.shelf->items.size(), 2u);
     EXPECT_EQ(views.shelf->items[0]->myData->name, "Alpha");

@@ -12,14 +12,16 @@ using Events = std::vector<std::string>;
 
 TEST(BaseUI, ReplayReloadsThePlaySceneAfterTwoRealSeconds) {
     PlaySceneFixture f;
+    f.world.prefs().setInt("tut2", 1);
     f.addAds();
     f.play(3);
-    f.driver.runFrames(1);
-    f.scene.hud->ShowPauseUI();
+    f.runUntilGameTime(5.2);  // the pause button shows with the controls
+    f.press(f.scene.button("Pause"));
+    ASSERT_TRUE(f.isOn(&f.scene.pause->object()));
     f.analytics->events.clear();
     f.adverts->calls.clear();
 
-    f.scene.pause->Replay();
+    f.press(f.scene.button("PausePanel/Card/Replay"));
     EXPECT_EQ(f.world.time().timeScale(), 1.f);
     EXPECT_EQ(f.analytics->events, (Events{"Replay", "Replay_Level_03"}));
     EXPECT_EQ(f.adverts->calls, (Events{"interstitial", "showBanner"}));

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/contact.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/heli_controller.h"
+#include "game/gameplay/helicopter_controller.h"
 #include "game/gameplay/play_scene_fixture.h"
 
 namespace ember {
@@ -44,6 +48,47 @@ TEST(GameOverUIController, WithoutAdsTheTimeScaleIsLeftAlone) {
     f.driver.runFrames(1);
     EXPECT_TRUE(f.scene.gameOver->started());
     EXPECT_EQ(f.world.time().timeScale(), 0.f);
+}
+
+// Each way of losing a level opens the panel with its own line: a crash on
+// the ground, flying into a hurdle, and the clock running out.
+TEST(GameOverUIController, SaysWhyTheLevelWasLost) {
+    enum class Way { crash, hurdle, clock };
+    struct Case {
+        Way way;
+        const char* text;
+    };
+    for (const Case& c : {Case{Way::crash, "You crashed"}, Case{Way::hurdle, "You hit a hurdle"},
+                          Case{Way::clock, "Out of time"}}) {
+        PlaySceneFixture f;
+        f.world.prefs().setInt("tut2", 1);
+        f.levelTime = 0.5f;
+        f.driver.setFrameTime(0.05);
+        f.play(1);
+        auto& s = f.scene;
+        f.runUntilGameTime(5.1);
+        SceneObject* panel = s.hud->gameOverUI.get();
+        ASSERT_FALSE(panel->activeSelf());
+        if (c.way == Way::crash) {
+            SceneObject& field = f.world.create("Field");
+            field.setTag("Ground");
+            Contact contact;
+            contact.other = &field;
+            s.heli->onContactBegin(contact);
+            f.runUntilGameTime(5.1 + 4.5);
+        } else if (c.way == Way::hurdle) {
+            SceneObject& volume = f.world.create("Volume");
+            volume.setTag("HurdleHeli");
+            s.helicopter->get<HelicopterController>()->onTriggerEnter(volume);
+            f.driver.runFrames(1);
+        } else {
+            f.runUntilGameTime(5.0 + 30.1);
+        }
+        ASSERT_TRUE(f.isOn(panel));
+        ASSERT_TRUE(s.gameOver->reason);
+        EXPECT_EQ(s.gameOver->reason->text, c.text);
+        EXPECT_TRUE(f.isOn(&s.gameOver->reason->object()));
+    }
 }
 
 }  // namespace

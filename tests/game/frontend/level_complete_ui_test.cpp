@@ -49,8 +49,9 @@ TEST(LevelCompleteUi, NextGoesToTheFollowingLevelWithItsEventsInOrder) {
     f.complete(4, 1, 41.5f, "1_4");
     EXPECT_EQ(f.scene.timeBonus->text, "42");
     EXPECT_EQ(f.world.prefs().getInt("totalPoints"), 2042);
+    f.runUntilGameTime(2.1);  // the loading panel over everything goes at 2 s
     f.analytics->events.clear();
-    f.scene.complete->NextPressed();
+    f.press(f.scene.button("LevelCompletePanel/Card/Next"));
     EXPECT_EQ(f.progress().SelectedLevel, 5);
     EXPECT_EQ(f.analytics->events, (Events{"Replay", "Replay_Level_05", "Next", "Next_Level_05"}));
     f.driver.runSeconds(2.1);

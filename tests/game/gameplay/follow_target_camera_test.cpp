@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/world.h"
 #include "engine/platform/test_driver.h"
 #include "game/core/constants.h"
@@ -119,40 +121,42 @@ TEST_F(Camera, HelicopterPointingStraightUpTurnsTheRigToWorldForward) {
 TEST_F(Camera, ForwardingHandlersSetTheFlightModelsFlags) {
     FollowTargetCamera& rig = makeRig();
     driver.runFrames(1);
-    using C = FollowTargetCamera;
-    using H = HelicopterController;
+    HelicopterController& h = *heli;
     struct Pair {
         const char* name;
-        void (C::*rigDown)();
-        void (C::*rigUp)();
-        void (H::*down)();
-        void (H::*up)();
-        bool H::*flag;
+        std::function<void()> rigDown, rigUp, down, up;
+        bool HelicopterController::*flag;
     };
     const Pair pairs[] = {
-        {"speedup", &C::speedup_pointerdown, &C::speedup_pointerup, &H::speedup_pointerdown,
-         &H::speedup_pointerup, &H::Move_up},
-        {"speeddown", &C::speeddown_pointerdown, &C::speeddown_pointerup, &H::speeddown_pointerdown,
-         &H::speeddown_pointerup, &H::Move_Down},
-        {"Forward_move", &C::Forward_move_pointerdown, &C::Forward_move_pointerdoUp,
-         &H::Forward_move_pointerdown, &H::Forward_move_pointerdoUp, &H::Forward_move},
-        {"Backward_move", &C::Backward_move_pointerdown, &C::Backward_move_pointerdoUp,
-         &H::Backward_move_pointerdown, &H::Backward_move_pointerdoUp, &H::Backward_move},
-        {"Right_move", &C::Right_move_pointerdown, &C::Right_move_pointerdoUp,
-         &H::Right_move_pointerdown, &H::Right_move_pointerdoUp, &H::Right_move},
-        {"Left_move", &C::Left_move_pointerdown, &C::Left_move_pointerdoUp,
-         &H::Left_move_pointerdown, &H::Left_move_pointerdoUp, &H::Left_move},
+        {"speedup", [&] { rig.speedup_pointerdown(); }, [&] { rig.speedup_pointerup(); },
+         [&] { h.speedup_pointerdown(); }, [&] { h.speedup_pointerup(); },
+         &HelicopterController::Move_up},
+        {"speeddown", [&] { rig.speeddown_pointerdown(); }, [&] { rig.speeddown_pointerup(); },
+         [&] { h.speeddown_pointerdown(); }, [&] { h.speeddown_pointerup(); },
+         &HelicopterController::Move_Down},
+        {"Forward_move", [&] { rig.Forward_move_pointerdown(); },
+         [&] { rig.Forward_move_pointerdoUp(); }, [&] { h.Forward_move_pointerdown(); },
+         [&] { h.Forward_move_pointerdoUp(); }, &HelicopterController::Forward_move},
+        {"Backward_move", [&] { rig.Backward_move_pointerdown(); },
+         [&] { rig.Backward_move_pointerdoUp(); }, [&] { h.Backward_move_pointerdown(); },
+         [&] { h.Backward_move_pointerdoUp(); }, &HelicopterController::Backward_move},
+        {"Right_move", [&] { rig.Right_move_pointerdown(); }, [&] { rig.Right_move_pointerdoUp(); },
+         [&] { h.Right_move_pointerdown(); }, [&] { h.Right_move_pointerdoUp(); },
+         &HelicopterController::Right_move},
+        {"Left_move", [&] { rig.Left_move_pointerdown(); }, [&] { rig.Left_move_pointerdoUp(); },
+         [&] { h.Left_move_pointerdown(); }, [&] { h.Left_move_pointerdoUp(); },
+         &HelicopterController::Left_move},
     };
     for (const Pair& p : pairs) {
         SCOPED_TRACE(p.name);
-        (rig.*p.rigDown)();
-        EXPECT_TRUE(heli->*p.flag);
-        (heli->*p.up)();
-        EXPECT_FALSE(heli->*p.flag);
-        (heli->*p.down)();
-        EXPECT_TRUE(heli->*p.flag);
-        (rig.*p.rigUp)();
-        EXPECT_FALSE(heli->*p.flag);
+        p.rigDown();
+        EXPECT_TRUE(h.*p.flag);
+        p.up();
+        EXPECT_FALSE(h.*p.flag);
+        p.down();
+        EXPECT_TRUE(h.*p.flag);
+        p.rigUp();
+        EXPECT_FALSE(h.*p.flag);
     }
 }
 

@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/test_driver.h"
-#include "game/crosspromo/crosspromo_settings.h"
+#include "game/crosspromo/more_games_ui.h"
 #include "game/gameplay/scene_controller.h"
 #include "game/scenes/game_scenes.h"
 
@@ -59,9 +59,11 @@ TEST_P(UnreadableDataFiles, AreNamedInTheLogAndThePlaySceneStillRuns) {
         driver.runSeconds(2.0);
     }
     world.loadScene("PlayScene");
+    driver.runFrames(1);
+    // The cross-promotion catalogue reads its settings in whichever scene
+    // carries it (the main menu); here it joins the play scene.
+    addMoreGameData(world);
     driver.runSeconds(8.0);
-    // Read by the more-games views, which no registered scene shows yet.
-    (void)loadCrossPromoSettings(world);
     for (const fs::path& f : files)
         EXPECT_TRUE(log.contains(f.string() + ": cannot be opened")) << f;
     const SceneController* level = world.findFirst<SceneController>();

@@ -54,6 +54,7 @@ struct Ads : ::testing::Test {
     Ads() {
         house.loadSeconds = 0.5f;
         house.closeButtonDelay = 1.f;
+        house.interstitialMinInterval = 0.f;  // the cap has a test of its own
         house.rewardedVideoSeconds = 3.f;
         house.rewardPlacement = "Store";
         house.rewardName = "Skin";
@@ -204,6 +205,33 @@ TEST_F(Ads, InterstitialShowsTheLoaderForTwoRealSecondsAndReloadsAfterClosing) {
     provider->closeInterstitial();
     EXPECT_FALSE(provider->interstitialShowing());
     driver.runSeconds(1.6);  // 1 s, then the load
+    EXPECT_TRUE(provider->isInterstitialReady());
+}
+
+// As networks do, the house provider fills no interstitial within a minute
+// of the last one shown: loads finishing in that time come back unfilled.
+// Once the close button shows, Escape (a pad's B) presses it.
+TEST_F(Ads, InterstitialsAreCappedToOneAMinuteAndEscapeCloses) {
+    house.interstitialMinInterval = 60.f;
+    start();
+    driver.runSeconds(2.0);
+    ASSERT_TRUE(provider->isInterstitialReady());
+    ads->ShowInterstitial();
+    ASSERT_TRUE(provider->interstitialShowing());
+    driver.pressKey("escape");  // before the button shows: nothing
+    driver.runFrames(2);
+    EXPECT_TRUE(provider->interstitialShowing());
+    driver.runSeconds(1.1);
+    ASSERT_TRUE(provider->closeButtonShown());
+    driver.pressKey("escape");
+    driver.runFrames(2);
+    EXPECT_FALSE(provider->interstitialShowing());
+
+    driver.runSeconds(55.0);  // loads keep finishing, unfilled
+    EXPECT_FALSE(provider->isInterstitialReady());
+    ads->ShowInterstitial();
+    EXPECT_FALSE(provider->interstitialShowing());
+    driver.runSeconds(8.0);  // past the minute, the next load fills
     EXPECT_TRUE(provider->isInterstitialReady());
 }
 
