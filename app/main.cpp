@@ -5,8 +5,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "app/drive_script.h"
 #include "app/options.h"
 #include "app/run_monitor.h"
 #include "engine/core/log.h"
@@ -17,6 +20,7 @@
 #include "engine/core/headless_backend.h"
 #include "engine/platform/sdl_backend.h"
 #include "engine/render/renderer.h"
+#include "game/autopilot/menu_pilot.h"
 #include "game/core/game_controller.h"
 #include "game/gameplay/scene_controller.h"
 #include "game/scenes/game_scenes.h"
@@ -177,6 +181,32 @@ int main(int argc, char** argv) {
     monitor.endWithLevel = options->headless && options->autopilot != Options::Autopilot::off;
     monitor.stopFlag = &stopRequested;
 
+    // The demo clicks its way from the menus into the newest level.
+    if (options->autopilot != Options::Autopilot::off && options->scene != "PlayScene") {
+        SceneObject& host = world.create("MenuPilot");
+        world.keepAcrossLoads(host);
+        host.add<MenuPilot>();
+    }
+    Ref<DriveScript> drive;
+    if (!options->driveScript.empty()) {
+        std::ifstream in(options->driveScript);
+        std::ostringstream text;
+        text << in.rdbuf();
+        auto steps = in ? parseDriveScript(text.str(), error) : std::nullopt;
+        if (!in) error = "cannot read '" + options->driveScript + "'";
+        if (!steps) {
+            std::fprintf(stderr, "emberpatrol: --drive %s: %s\n", options->driveScript.c_str(),
+                         error.c_str());
+            return 2;
+        }
+        SceneObject& host = world.create("DriveScript");
+        world.keepAcrossLoads(host);
+        auto& script = host.add<DriveScript>();
+        script.steps = std::move(*steps);
+        script.quitWhenDone = options->headless;
+        drive = Ref<DriveScript>(&script);
+    }
+
     if (Renderer* renderer = world.findSubsystem<Renderer>())
         renderer->keepFrames = !options->screenshot.empty();
 
@@ -194,5 +224,5 @@ int main(int argc, char** argv) {
         }
     }
     printResult(world);
-    return 0;
+    return drive && drive->failed() ? 3 : 0;
 }

@@ -42,21 +42,24 @@ const char* usage() {
     return "usage: emberpatrol [--headless] [--fps N] [--data-dir DIR] [--scene NAME] [--mission "
            "N]\n"
            "                   [--level N] [--autopilot[=crash]] [--quit-after SECONDS]\n"
-           "                   [--screenshot PATH] [--window WxH] [--fullscreen] [--verbose]\n"
-           "                   [--version] [--help]\n"
+           "                   [--screenshot PATH] [--drive FILE] [--window WxH] [--fullscreen]\n"
+           "                   [--verbose] [--version] [--help]\n"
            "\n"
            "  --headless          no window and no sound; fixed-length frames as fast as possible\n"
            "  --fps N             frames per second of a headless run (default 60, 10-240)\n"
            "  --data-dir DIR      where prefs.json, analytics.jsonl and log.txt are kept\n"
-           "  --scene NAME        scene to start in (default PlayScene)\n"
+           "  --scene NAME        scene to start in (default Splash; PlayScene with --mission\n"
+           "                      or --level)\n"
            "  --mission N         select mission N (1-3) before the scene loads\n"
            "  --level N           select level N (1-10) before the scene loads\n"
-           "  --autopilot         fly the level like a player would (demo mode)\n"
+           "  --autopilot         fly the level like a player would (demo mode); from the\n"
+           "                      splash it first clicks through the menus to the newest level\n"
            "  --autopilot=crash   lift off and set the helicopter down on the ground\n"
            "  --quit-after S      quit after S seconds (real time in a window, simulated "
            "headless;\n"
            "                      a headless run stops after 900 s unless told otherwise)\n"
            "  --screenshot PATH   write the last frame as PNG when the game ends\n"
+           "  --drive FILE        run a UI script (click, key, wait, expect-..., screenshot)\n"
            "  --window WxH        window size (default 1280x720)\n"
            "  --fullscreen        start fullscreen\n"
            "  --verbose           also print the log's info lines (always kept in log.txt)\n"
@@ -137,6 +140,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.screenshot = std::string(v);
+        } else if (arg == "--drive") {
+            if (!value(v) || v.empty()) {
+                error = "--drive wants a script file";
+                return std::nullopt;
+            }
+            o.driveScript = std::string(v);
         } else if (arg == "--window") {
             if (!value(v) || !toSize(v, o.width, o.height)) {
                 error = "--window wants WIDTHxHEIGHT, e.g. 1280x720";
@@ -147,6 +156,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
+    if (o.scene.empty()) o.scene = o.mission > 0 || o.level > 0 ? "PlayScene" : "Splash";
     return o;
 }
 

@@ -9,7 +9,8 @@ struct Options {
     bool headless = false;
     int headlessFps = 60;  // frames per simulated second in a headless run
     std::string dataDir;
-    std::string scene = "PlayScene";
+    // Empty: "Splash", or "PlayScene" when a mission or level is given.
+    std::string scene;
     int mission = 0;  // 0: keep the stored selection
     int level = 0;
     enum class Autopilot { off, fly, crash } autopilot = Autopilot::off;
@@ -17,6 +18,7 @@ struct Options {
     // Nobody closes a headless run: one the autopilot cannot end stops here.
     static constexpr double kHeadlessSeconds = 900.0;
     std::string screenshot;
+    std::string driveScript;  // --drive FILE
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool help = false;

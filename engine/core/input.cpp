@@ -58,6 +58,9 @@ void Input::beginFrame() {
     auto queued = std::move(queued_);
     queued_.clear();
     for (const PointerEvent& e : queued) addPointer(e);
+    auto keys = std::move(queuedKeys_);
+    queuedKeys_.clear();
+    for (const auto& [name, down] : keys) setKey(name, down);
 }
 
 void Input::setKey(std::string_view name, bool down) {

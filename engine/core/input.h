@@ -7,6 +7,7 @@
 // "up", "down", "left", "right", letters "a".."z", digits "0".."9".
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -44,6 +45,10 @@ class Input {
     // A pointer event that arrives with the next frame's input, as if from
     // the screen: a pilot or a replay presses on-screen controls this way.
     void queuePointer(const PointerEvent& e) { queued_.push_back(e); }
+    // Likewise a key going down or up with the next frame's input.
+    void queueKey(std::string_view name, bool down) {
+        queuedKeys_.emplace_back(std::string(name), down);
+    }
 
     // --- fed by the backend ---
     void beginFrame();
@@ -70,6 +75,7 @@ class Input {
     std::vector<KeyState> keys_;
     std::vector<PointerEvent> events_;
     std::vector<PointerEvent> queued_;
+    std::vector<std::pair<std::string, bool>> queuedKeys_;
     std::vector<PointerState> pointers_;
     Vec3 acceleration_{0.f, 0.f, -1.f};
     Vec2 screenSize_{1280.f, 720.f};

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/math.h"
+
 namespace ember {
 
 class Texture {
@@ -47,6 +49,13 @@ struct Sprite {
     // many of its pixels make one world unit.
     float pivotX = 0.5f, pivotY = 0.5f;
     float pixelsPerUnit = 100.f;
+    // Nine-slice borders in pixels of the texture (left, top, right,
+    // bottom): images stretch only the middle, so rounded corners keep their
+    // shape and size at any size. Each border pixel covers `borderScale`
+    // units on the screen. All zero: the whole sprite stretches.
+    Vec4 border{0.f};
+    float borderScale = 1.f;
+    bool sliced() const { return border != Vec4(0.f); }
     static std::shared_ptr<Sprite> whole(std::shared_ptr<const Texture> texture);
 };
 

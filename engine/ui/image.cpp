@@ -1,5 +1,6 @@
 #include "engine/ui/image.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/scene_object.h"
@@ -15,6 +16,32 @@ Vec4 spriteUv(const Sprite& sprite) {
     return Vec4(sprite.x / w, sprite.y / h, (sprite.x + sprite.width) / w,
                 (sprite.y + sprite.height) / h);
 }
+
+namespace {
+
+// Nine quads: corners at their own size, edges stretched one way, the middle
+// both ways. Borders wider than the rectangle shrink to fit it.
+void drawSliced(GuiPass& out, const Vec4& rect, const Sprite& sprite, const Vec4& uv,
+                const Vec4& tint) {
+    const float tw = float(sprite.texture->width()), th = float(sprite.texture->height());
+    Vec4 b = sprite.border * sprite.borderScale;  // on the screen
+    const float fitX = std::min(1.f, rect.z / std::max(b.x + b.z, 1e-3f));
+    const float fitY = std::min(1.f, rect.w / std::max(b.y + b.w, 1e-3f));
+    b *= Vec4(fitX, fitY, fitX, fitY);
+    const float xs[4] = {rect.x, rect.x + b.x, rect.x + rect.z - b.z, rect.x + rect.z};
+    const float ys[4] = {rect.y, rect.y + b.y, rect.y + rect.w - b.w, rect.y + rect.w};
+    const float us[4] = {uv.x, uv.x + sprite.border.x / tw, uv.z - sprite.border.z / tw, uv.z};
+    const float vs[4] = {uv.y, uv.y + sprite.border.y / th, uv.w - sprite.border.w / th, uv.w};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const Vec4 r(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
+            if (r.z <= 0.f || r.w <= 0.f) continue;
+            out.drawTexture(r, sprite.texture, tint,
+                            Vec4(us[col], vs[row], us[col + 1], vs[row + 1]));
+        }
+}
+
+}  // namespace
 
 const std::shared_ptr<const Sprite>& Image::shownSprite() const {
     return overrideSprite ? overrideSprite : sprite;
@@ -39,6 +66,10 @@ void Image::drawAt(GuiPass& out, const Placement& at) const {
         radialFillTriangles(rect, uv, amount, fillClockwise, vertices, texCoords);
         out.drawTriangles(rect, std::move(vertices), std::move(texCoords), std::move(texture),
                           tint);
+        return;
+    }
+    if (amount >= 1.f && shown && texture && shown->sliced()) {
+        drawSliced(out, rect, *shown, uv, tint);
         return;
     }
     if (amount < 1.f) cropLinearFill(fillMethod, fillOrigin, amount, rect, uv);

@@ -108,9 +108,23 @@ void UIController::ShowPauseUI() {
         ads->SetLevelEvent("Pause", GameController::Instance(world()).SelectedLevel);
 }
 
+// An ended level has nothing left to pause or lay out. Under a result
+// panel's backdrop those buttons could not be pressed, yet their keys (and a
+// focus loss) still could: the chooser would open beneath the panel, out of
+// reach, with the game stopped. A chooser already open when the level ends
+// goes too, and gives back the time it stopped.
+void UIController::closeLevelControls() {
+    if (controlSelection && controlSelection->activeSelf()) {
+        controlSelection->setActive(false);
+        time().setTimeScale(1.f);
+    }
+    HideGameOverControls();
+}
+
 void UIController::ShowGameOverUI() {
     setActive(gameOverUI, true);
     setActive(touchControls, false);
+    closeLevelControls();
     if (SoundController* sound = soundController(world())) sound->LevelFailedSound();
     if (AdsManager* ads = AdsManager::Instance(world())) ads->HideBanner();
 }
@@ -122,6 +136,7 @@ void UIController::ShowLevelCompleteUI() {
     }
     setActive(levelCompleteUI, true);
     setActive(touchControls, false);
+    closeLevelControls();
     if (SoundController* sound = soundController(world())) sound->LevelClearSound();
 }
 

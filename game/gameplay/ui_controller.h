@@ -41,6 +41,8 @@ class UIController : public BehaviourOf<UIController> {
     Ref<SceneObject> levelCompleteUI;
     Ref<SceneObject> gameOverUI;
     Ref<SceneObject> canvas;
+    // The layout chooser, closed when the level ends.
+    Ref<SceneObject> controlSelection;
 
     // Found a second into the level (the helicopter tagged "Heli").
     Ref<HeliController> controller;
@@ -67,6 +69,9 @@ class UIController : public BehaviourOf<UIController> {
     void FireReleased();
 
     void onStart() override;
+
+  private:
+    void closeLevelControls();
 };
 
 }  // namespace ember

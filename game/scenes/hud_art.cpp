@@ -108,15 +108,24 @@ std::shared_ptr<const Sprite> roundButton(Glyph g) {
     return s;
 }
 
+// Rounded panels as a nine-slice: a 96-pixel square with a 36-pixel corner
+// radius, painted supersampled; the corners keep their shape and size on
+// any panel, and 36 texels to 18 units on the screen keeps the edge crisp.
 std::shared_ptr<const Sprite> panel() {
-    static const auto s = paint(64,
-                                [](float u, float v) {
-                                    const float r = 0.35f;
-                                    const float dx = std::max(std::fabs(u) - (1.f - r), 0.f),
-                                                dy = std::max(std::fabs(v) - (1.f - r), 0.f);
-                                    return dx * dx + dy * dy <= r * r ? 1.f : 0.f;
-                                },
-                                {});
+    static const auto s = [] {
+        auto sprite = std::make_shared<Sprite>(
+            *paint(96,
+                   [](float u, float v) {
+                       const float r = 0.75f;
+                       const float dx = std::max(std::fabs(u) - (1.f - r), 0.f),
+                                   dy = std::max(std::fabs(v) - (1.f - r), 0.f);
+                       return dx * dx + dy * dy <= r * r ? 1.f : 0.f;
+                   },
+                   {}));
+        sprite->border = Vec4(40.f);
+        sprite->borderScale = 0.45f;
+        return std::shared_ptr<const Sprite>(sprite);
+    }();
     return s;
 }
 

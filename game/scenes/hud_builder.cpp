@@ -177,12 +177,15 @@ HudParts buildHud(World& world, const HudLayout& layout) {
     buildStatusBar(b, hud);
     buildFlightControls(b, hud);
     buildCornerButtons(b, hud);
-    buildControlPanel(b, hud);
     buildTutorial(b, hud);
     hud.pausePanel = resultPanel(b, *hud.canvas, "PausePanel", "Paused", true, false);
     hud.gameOverPanel =
         resultPanel(b, *hud.canvas, "GameOverPanel", "Level failed", false, false, true);
     hud.completePanel = resultPanel(b, *hud.canvas, "LevelCompletePanel", "Fire out!", false, true);
+    // Over the result panels: the layout chooser can be called up (its key)
+    // while one shows, and sets the time scale to 0 until it is closed, so
+    // its buttons must stay within reach.
+    buildControlPanel(b, hud);
     hud.loading = &loadingOverlay(b, *hud.canvas, "Loading");
     return hud;
 }

@@ -8,7 +8,10 @@
 namespace ember {
 
 void buildLongLivedServices(World& world) {
-    world.create("AdsManager").add<AdsManager>();
+    SceneObject& ads = world.create("AdsManager");
+    // The mission screen asks the object tagged "Admob" for its banner.
+    ads.setTag("Admob");
+    ads.add<AdsManager>();
 
     SceneObject& sound = world.create("SoundController");
     // Source 0 carries the music, which loops, and the clicks over it;

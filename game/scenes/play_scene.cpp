@@ -34,6 +34,7 @@
 #include "game/scenes/landscape.h"
 #include "game/scenes/level_layouts.h"
 #include "game/scenes/long_lived_services.h"
+#include "game/scenes/mission_looks.h"
 #include "game/scenes/props.h"
 #include "game/services/ads_manager.h"
 #include "game/sound/game_sounds.h"
@@ -187,6 +188,7 @@ UIController& buildHudController(const HudParts& hud) {
     ui.levelCompleteUI = Ref(hud.completePanel.root);
     ui.gameOverUI = Ref(hud.gameOverPanel.root);
     ui.canvas = Ref(hud.canvas);
+    ui.controlSelection = Ref(hud.controlPanel);
     hud.canvas->add<AudioSource>(AudioSourceDef{.clip = GameSounds::waterSpray(), .loop = true});
     onHold(*hud.fire, ui, &UIController::FirePessed, &UIController::FireReleased);
     onClick(*hud.pause, ui, &UIController::ShowPauseUI);
@@ -259,6 +261,9 @@ void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot p
 void buildPlayScene(World& world) {
     WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
     settings.props = props::loadLooks(world.assetPath("world/props.json"));
+    // Each mission flies its levels under its own sky (day, dusk, night).
+    applyMissionSky(settings, missionLook(loadMissionLooks(world.assetPath("levels/missions.json")),
+                                          GameController::Instance(world).SelectedMission));
     const std::vector<LevelLayout> layouts =
         loadLevelLayouts(world.assetPath("levels/levels.json"));
     const SkinCatalogue skins = loadSkins(world.assetPath("skins/skins.json"));

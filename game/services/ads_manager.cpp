@@ -23,6 +23,11 @@ constexpr const char* kSignUpMethod = "Google";
 
 }  // namespace
 
+// The mission screen asks for the banner by a message to this object.
+AdsManager::AdsManager() {
+    expose("ShowBanner", &AdsManager::ShowBanner);
+}
+
 // A copy takes the editor-set values only; services and handlers belong to
 // the one live instance.
 AdsManager::AdsManager(const AdsManager& other)

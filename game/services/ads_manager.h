@@ -24,7 +24,7 @@ using OnRewardedVideoCallBack = std::function<void(const RewardRecord&)>;
 
 class AdsManager : public BehaviourOf<AdsManager>, private AdvertEvents {
   public:
-    AdsManager() = default;
+    AdsManager();
     AdsManager(const AdsManager& other);
     std::string_view typeName() const override { return "AdsManager"; }
 

@@ -27,6 +27,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/test_driver.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
 #include "game/gameplay/ui_controller.h"
 #include "game/scenes/game_scenes.h"
@@ -165,11 +166,18 @@ class Monkey {
 
     // A shown button's middle (jittered), or a random place.
     Vec2 target() {
+        // Buttons a finger reaches: a panel or an advert on top covers the
+        // ones under it, and pressing those would only test the cover.
         std::vector<Button*> live;
         // A button a finger already holds is left to it: a second finger on
         // it would only hold it longer, as no player's hand does.
-        for (const Ref<Button>& b : shown_)
-            if (b && b->isActiveAndEnabled() && !b->held()) live.push_back(b.get());
+        UiSystem* ui = world_.findSubsystem<UiSystem>();
+        for (const Ref<Button>& b : shown_) {
+            if (!b || !b->isActiveAndEnabled() || b->held()) continue;
+            const Vec4 r = b->screenRect();
+            if (ui && ui->handlerAt({r.x + r.z * 0.5f, r.y + r.w * 0.5f}) != b.get()) continue;
+            live.push_back(b.get());
+        }
         if (live.empty()) return anywhere();
         const Vec4 r = live[size_t(below(int(live.size())))]->screenRect();
         return {r.x + r.z * float(0.2 + 0.6 * chance()), r.y + r.w * float(0.2 + 0.6 * chance())};

@@ -70,23 +70,23 @@ TEST(ShippedScenes, TheMenuButtonClicksThenPlays) {
     f.driver.runFrames(1);
     AudioSource& clicks = musicOf(f);
     EXPECT_FALSE(clicks.isPlaying());
-    SceneObject* play = f.world.findByPath("Menu/Play");
+    SceneObject* play = f.world.findByPath("MainMenuCanvas/MenuColumn/Play");
     ASSERT_TRUE(play);
     f.press(play->get<Button>());
     EXPECT_TRUE(clicks.isPlaying());
     EXPECT_EQ(f.world.sceneName(), "MainMenu");  // a moment for the click first
     f.runUntilGameTime(0.5);
-    EXPECT_EQ(f.world.sceneName(), "PlayScene");
+    EXPECT_EQ(f.world.sceneName(), "MissionSelection");
 
     // Effects off: no click, the button still acts.
     PlaySceneFixture quiet;
     quiet.world.prefs().setInt("music", 1);
     quiet.world.prefs().setInt("sound", 1);
     quiet.world.loadScene("MainMenu");
-    quiet.press(quiet.world.findByPath("Menu/Play")->get<Button>());
+    quiet.press(quiet.world.findByPath("MainMenuCanvas/MenuColumn/Play")->get<Button>());
     EXPECT_FALSE(musicOf(quiet).isPlaying());
     quiet.runUntilGameTime(0.5);
-    EXPECT_EQ(quiet.world.sceneName(), "PlayScene");
+    EXPECT_EQ(quiet.world.sceneName(), "MissionSelection");
 }
 
 TEST(ShippedScenes, TheLevelsEndPlaysItsJingleWhenMusicIsOn) {
@@ -143,6 +143,55 @@ TEST(ShippedScenes, ALayoutChoiceClosesTheChooserAndResumes) {
         EXPECT_EQ(f.isOn(f.scene.canvas->find("TouchControls/Joystick")), joystick);
         EXPECT_EQ(f.isOn(f.scene.canvas->find("TouchControls/Forward")),
                   std::string(c.stored) == "buttons");
+    }
+}
+
+// Once a level has ended, nothing opens beneath its result panel: C, Escape
+// and a focus loss reach no hidden chooser or pause, a chooser open at the
+// end closes and lets time run, and the panel's Replay still answers.
+TEST(ShippedScenes, AnEndedLevelLeavesOnlyItsResultPanelToPress) {
+    struct Case {
+        bool completed, chooserOpen;
+    };
+    for (const Case c :
+         {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        PlaySceneFixture f;
+        f.world.prefs().setInt("tut2", 1);
+        // No interstitial over the result: it would hold the game itself.
+        f.world.prefs().setString("RemoveAds", "true");
+        f.play(1);
+        f.runUntilGameTime(5.2);
+        SCOPED_TRACE(std::string(c.completed ? "cleared" : "failed") +
+                     (c.chooserOpen ? ", chooser open" : ""));
+        if (c.chooserOpen) {
+            f.press(f.scene.button("ControlLayout"));
+            ASSERT_TRUE(f.isOn(f.scene.chooser));
+        }
+        if (c.completed) {
+            for (int i = 0; i < 112; ++i) f.scene.level->incrementRescued();
+        } else {
+            f.scene.level->GameOver();
+        }
+        f.driver.runFrames(1);
+        SceneObject* panel =
+            c.completed ? f.scene.hud->levelCompleteUI.get() : f.scene.hud->gameOverUI.get();
+        ASSERT_TRUE(f.isOn(panel));
+        EXPECT_FALSE(f.isOn(f.scene.chooser));
+
+        for (const char* key : {"c", "escape"}) {
+            f.driver.pressKey(key);
+            f.driver.runFrames(2);
+        }
+        f.driver.loseFocus();
+        f.driver.runFrames(2);
+        EXPECT_FALSE(f.isOn(f.scene.chooser));
+        EXPECT_FALSE(f.isOn(f.scene.hud->pauseUI.get()));
+        EXPECT_GT(f.world.time().timeScale(), 0.f);
+
+        f.press(f.scene.button(std::string(c.completed ? "LevelCompletePanel" : "GameOverPanel") +
+                               "/Card/Replay"));
+        f.driver.runUntil([&] { return f.playSceneBuilds == 2; }, 100000);
+        EXPECT_EQ(f.playSceneBuilds, 2);
     }
 }
 
