@@ -3,6 +3,8 @@
 // one frame, teardown). Both are run at 1,000, 10,000 and 100,000
 // behaviours and reported per behaviour, so a cost that grows faster than
 // the work shows as a per-behaviour figure that climbs with N.
+// GCC pairs the replaced new below with the library's delete and warns.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -20,8 +22,7 @@
 
 // Every allocation of the process is counted, so a steady frame can show
 // that it allocates nothing. The library's own operator delete frees what
-// malloc gave, so only new is replaced (GCC cannot see that and warns).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// malloc gave, so only new is replaced.
 namespace {
 std::atomic<long long> allocations{0};
 }

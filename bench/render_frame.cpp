@@ -560,8 +560,14 @@ void PlayOverFloor(benchmark::State& state) {
         floors.push_back(floorFrame(floor));
         state.SetIterationTime((frames.back() + floors.back()) / 1000.0);
     }
-    if (const char* dir = std::getenv("RENDER_FRAME_SHOTS"))
+    if (const char* dir = std::getenv("RENDER_FRAME_SHOTS")) {
         play.renderer->saveScreenshot(std::string(dir) + "/play.png");
+        // The same moment without the HUD: the house adverts' picture.
+        play.renderer->passes = Renderer::passAll & ~uint32_t(Renderer::passGui);
+        play.frame();
+        play.renderer->saveScreenshot(std::string(dir) + "/play_without_hud.png");
+        play.renderer->passes = Renderer::passAll;
+    }
     const double m = median(frames), f = median(floors);
     state.counters["play_median_ms"] = m;
     state.counters["play_p95_ms"] = percentile(frames, 0.95);

@@ -67,19 +67,21 @@ Image& stars(World& world, SceneObject& parent, const Rect& rect, Ref<Image>* fi
 }
 
 // The featured-game layout shared by the interstitial and the panel.
+// `compact` leaves room under it for the panel's row of games.
 MoreGames_Loading& featuredGame(World& world, SceneObject& card, const CrossPromoSettings& s,
-                                const Vec2& cardSize) {
+                                bool compact, const Vec2& cardSize) {
     auto& view = card.add<MoreGames_Loading>();
     view.fallbackUrl = s.fallbackStoreUrl;
     const float pad = 32.f;
-    Image& splash =
-        ui_kit::image(world, card, "Splash",
-                      {Vec2(0.f), Vec2(pad, 96.f), {480.f, 270.f}, Vec2(0.f)}, Vec4(1.f), nullptr);
+    const Vec2 shot = compact ? Vec2(400.f, 225.f) : Vec2(480.f, 270.f);
+    const float line = compact ? 0.85f : 1.f;  // the right column's spacing
+    Image& splash = ui_kit::image(
+        world, card, "Splash", {Vec2(0.f), Vec2(pad, 96.f), shot, Vec2(0.f)}, Vec4(1.f), nullptr);
     splash.sprite = nullptr;
     splash.colour = Vec4(1.f);
     splash.raycastTarget = false;
     view.splash = &splash;
-    const float right = pad + 480.f + 32.f;
+    const float right = pad + shot.x + 32.f;
     Image& icon = ui_kit::image(world, card, "Icon",
                                 {Vec2(0.f), Vec2(right, 96.f), {128.f, 128.f}, Vec2(0.f)},
                                 Vec4(1.f), nullptr);
@@ -87,20 +89,23 @@ MoreGames_Loading& featuredGame(World& world, SceneObject& card, const CrossProm
     icon.raycastTarget = false;
     view.icon = &icon;
     const float textWidth = cardSize.x - right - pad;
-    Text& title =
-        ui_kit::text(world, card, "Title",
-                     {Vec2(0.f), Vec2(right, 240.f), {textWidth, 44.f}, Vec2(0.f)}, "", 34.f);
+    Text& title = ui_kit::text(
+        world, card, "Title",
+        {Vec2(0.f), Vec2(right, 96.f + 144.f * line), {textWidth, 44.f}, Vec2(0.f)}, "", 34.f);
     title.align = TextAlign::left;
     view.title = &title;
-    Text& account = ui_kit::text(world, card, "Account",
-                                 {Vec2(0.f), Vec2(right, 286.f), {textWidth, 30.f}, Vec2(0.f)}, "",
-                                 22.f, Vec4(0.75f, 0.78f, 0.85f, 1.f));
+    Text& account =
+        ui_kit::text(world, card, "Account",
+                     {Vec2(0.f), Vec2(right, 96.f + 190.f * line), {textWidth, 30.f}, Vec2(0.f)},
+                     "", 22.f, Vec4(0.75f, 0.78f, 0.85f, 1.f));
     account.align = TextAlign::left;
     view.account = &account;
-    stars(world, card, {Vec2(0.f), Vec2(right, 322.f), {200.f, 40.f}, Vec2(0.f)}, &view.stars);
-    Button& download = ui_kit::textButton(world, card, "Download",
-                                          {Vec2(0.f), Vec2(right, 392.f), {240.f, 72.f}, Vec2(0.f)},
-                                          "Download", ui_kit::kAccent);
+    stars(world, card, {Vec2(0.f), Vec2(right, 96.f + 226.f * line), {200.f, 40.f}, Vec2(0.f)},
+          &view.stars);
+    Button& download =
+        ui_kit::textButton(world, card, "Download",
+                           {Vec2(0.f), Vec2(right, 96.f + 296.f * line), {240.f, 72.f}, Vec2(0.f)},
+                           "Download", ui_kit::kAccent);
     view.download = &download;
     return view;
 }
@@ -126,7 +131,7 @@ SceneObject& interstitialTemplate(World& world, const CrossPromoSettings& s, boo
                  {Vec2(0.f), Vec2(32.f, 24.f), {600.f, 52.f}, Vec2(0.f)}, "More Games", 40.f,
                  ui_kit::kAccent)
         .align = TextAlign::left;
-    MoreGames_Loading& view = featuredGame(world, card.object(), s, size);
+    MoreGames_Loading& view = featuredGame(world, card.object(), s, false, size);
     view.download->heldKey = "return";
     Button& exit =
         ui_kit::textButton(world, card.object(), "Exit",
@@ -235,23 +240,31 @@ MoreGames_MainMenu& addMoreGamesPromotion(World& world, SceneObject& slot) {
 MoreGamesPanelViews addMoreGamesPanelContent(World& world, SceneObject& panel) {
     const CrossPromoSettings s = loadCrossPromoSettings(world);
     MoreGamesPanelViews views;
-    const Vec2 size{1000.f, 640.f};
+    // Clear of the banner strip at the bottom of the screen.
+    const Vec2 size{1000.f, 590.f};
     // The backdrop takes every press, so the menu under the panel stays put.
     Image& dim = ui_kit::backdrop(world, panel, "MoreGamesBackdrop", Vec4(0.f, 0.f, 0.f, 0.6f));
     dim.object().add<Button>().normalTint = Vec4(1.f);
     Image& card =
-        ui_kit::image(world, panel, "MoreGamesCard", {Vec2(0.5f), Vec2(0.f), size}, kCardColour);
+        ui_kit::image(world, panel, "MoreGamesCard",
+                      {Vec2(0.5f, 0.f), Vec2(0.f, 24.f), size, Vec2(0.5f, 0.f)}, kCardColour);
     card.sprite = nullptr;
     ui_kit::text(world, card.object(), "Heading",
                  {Vec2(0.f), Vec2(32.f, 24.f), {600.f, 52.f}, Vec2(0.f)}, "More Games", 40.f,
                  ui_kit::kAccent)
         .align = TextAlign::left;
-    views.featured = &featuredGame(world, card.object(), s, size);
+    views.featured = &featuredGame(world, card.object(), s, true, size);
+    Button& back =
+        ui_kit::textButton(world, card.object(), "MoreGamesBack",
+                           {Vec2(1.f, 0.f), Vec2(-20.f, 20.f), {64.f, 64.f}, Vec2(1.f, 0.f)}, "X",
+                           Vec4(0.3f, 0.32f, 0.38f, 1.f));
+    back.heldKey = "escape";
+    views.back = &back;
     SceneObject& row = world.create("Games", &card.object());
     Image& holder = row.add<Image>();
     holder.anchorMin = holder.anchorMax = Vec2(0.5f, 1.f);
     holder.pivot = Vec2(0.5f, 1.f);
-    holder.anchoredPosition = Vec2(0.f, -56.f);
+    holder.anchoredPosition = Vec2(0.f, -62.f);
     holder.size = Vec2(900.f, 96.f);
     holder.colour = Vec4(0.f);
     holder.raycastTarget = false;
@@ -263,11 +276,24 @@ MoreGamesPanelViews addMoreGamesPanelContent(World& world, SceneObject& panel) {
     return views;
 }
 
-void addCrossPromotionToMenu(World& world, SceneObject* moreGamesPanel,
-                             SceneObject* promotionSlot) {
+MoreGamesPanelViews addCrossPromotionToMenu(World& world, SceneObject* moreGamesPanel,
+                                            SceneObject* promotionSlot) {
     addMoreGameData(world);
-    if (moreGamesPanel) addMoreGamesPanelContent(world, *moreGamesPanel);
-    if (promotionSlot) addMoreGamesPromotion(world, *promotionSlot);
+    MoreGamesPanelViews views;
+    if (moreGamesPanel) views = addMoreGamesPanelContent(world, *moreGamesPanel);
+    if (promotionSlot) {
+        if (!promotionSlot->get<Widget>()) {
+            Image& card = promotionSlot->add<Image>();
+            card.anchorMin = card.anchorMax = Vec2(1.f, 0.f);
+            card.pivot = Vec2(1.f, 0.f);
+            card.anchoredPosition = Vec2(-40.f, 116.f);
+            card.size = Vec2(270.f, 270.f);
+            card.colour = ui_kit::kCard;
+            card.sprite = hud_art::panel();
+        }
+        addMoreGamesPromotion(world, *promotionSlot);
+    }
+    return views;
 }
 
 }  // namespace ember

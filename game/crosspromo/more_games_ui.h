@@ -4,6 +4,7 @@
 // panel's content. Layouts are in canvas units (1280x720, y down).
 namespace ember {
 
+class Button;
 class MoreGameData;
 class MoreGames_Loading;
 class MoreGames_MainMenu;
@@ -25,13 +26,16 @@ MoreGames_MainMenu& addMoreGamesPromotion(World& world, SceneObject& slot);
 struct MoreGamesPanelViews {
     MoreGames_Loading* featured = nullptr;
     MoreGamesShelf* shelf = nullptr;
+    Button* back = nullptr;  // "X" (and the escape key); the menu binds it to closing the panel
 };
 MoreGamesPanelViews addMoreGamesPanelContent(World& world, SceneObject& panel);
 
 // Everything a main menu carries for cross-promotion, in one call from its
 // builder: the catalogue, the panel's content and the promotion. Either
-// object may be null to leave that view out. The menu hands its canvas to
-// the ads service as it starts, which is where the overlays go.
-void addCrossPromotionToMenu(World& world, SceneObject* moreGamesPanel, SceneObject* promotionSlot);
+// object may be null to leave that view out; a slot without a widget of its
+// own gets a card in the top right corner. The menu hands its canvas to the
+// ads service as it starts, which is where the overlays go.
+MoreGamesPanelViews addCrossPromotionToMenu(World& world, SceneObject* moreGamesPanel,
+                                            SceneObject* promotionSlot);
 
 }  // namespace ember

@@ -52,9 +52,28 @@ void LevelCompleteUi::onStart() {
     const int secondsBonus = timeBonusOf(level ? level->remainingTime : 0.f);
     if (timeBonus) timeBonus->text = std::to_string(secondsBonus);
     prefs().setInt(PrefKeys::totalPoints, secondsBonus + levelBonus);
+    score_ = secondsBonus + levelBonus;
+    counted_ = 0.f;
+    showTotal();
 
     if (AdsManager* ads = AdsManager::Instance(world()))
         ads->SetLevelEvent("Complete", progress.SelectedLevel);
+}
+
+// The total runs up from 0 to the score on real time (the result screens
+// run whatever the time scale), easing out as it arrives.
+void LevelCompleteUi::onUpdate() {
+    if (counted_ >= countUpSeconds) return;
+    counted_ += time().unscaledFrameTime();
+    showTotal();
+}
+
+void LevelCompleteUi::showTotal() {
+    if (!total) return;
+    const float t = countUpSeconds > 0.f ? clamp01(counted_ / countUpSeconds) : 1.f;
+    const float eased = 1.f - (1.f - t) * (1.f - t);
+    const int shown = t >= 1.f ? score_ : int(std::floor(float(score_) * eased));
+    total->text = std::to_string(shown);
 }
 
 void LevelCompleteUi::NextPressed() {

@@ -12,11 +12,18 @@ class Text;
 
 class LevelCompleteUi : public ComponentOf<LevelCompleteUi, BaseUI> {
   public:
-    LevelCompleteUi() = default;
+    // The panel's base is another behaviour's type: ask for this one's
+    // per-frame hook (the count-up) as well.
+    LevelCompleteUi() { setHooks(detail::hooksOf<LevelCompleteUi>()); }
+    LevelCompleteUi(const LevelCompleteUi& other) : ComponentOf(other) {
+        setHooks(detail::hooksOf<LevelCompleteUi>());
+    }
     std::string_view typeName() const override { return "LevelCompleteUi"; }
 
     Ref<Text> bonus;              // editor-set
     Ref<Text> timeBonus;          // editor-set
+    Ref<Text> total;              // editor-set: the score, counting up to it
+    float countUpSeconds = 1.2f;  // editor-set: how long the count takes (real time)
     Ref<SceneObject> maincanvas;  // editor-set: the UI root handed to the ads service
 
     void NextPressed();
@@ -25,9 +32,13 @@ class LevelCompleteUi : public ComponentOf<LevelCompleteUi, BaseUI> {
     static int timeBonusOf(float remainingTime);
 
     void onStart() override;
+    void onUpdate() override;
 
   private:
     void goToNextMission();
+    void showTotal();
+    int score_ = 0;
+    float counted_ = 0.f;  // real seconds of the count-up so far
 };
 
 }  // namespace ember

@@ -161,6 +161,8 @@ HudParts::Panel resultPanel(const Builder& b, SceneObject& canvas, const std::st
         panel.bonus = &b.text(body, at + "Bonus", "Bonus", "0", ui_kit::kAccent);
         b.text(body, at + "TimeBonusLabel", "TimeBonusLabel", "Time bonus");
         panel.timeBonus = &b.text(body, at + "TimeBonus", "TimeBonus", "0", ui_kit::kAccent);
+        b.text(body, at + "TotalLabel", "TotalLabel", "Total");
+        panel.total = &b.text(body, at + "Total", "Total", "0", Vec4(1.f, 0.85f, 0.3f, 1.f));
     }
     panel.loadingScreen = &loadingOverlay(b, *panel.root, "LoadingScreen");
     panel.loadingScreen->setActive(false);

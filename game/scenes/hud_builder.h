@@ -37,6 +37,7 @@ struct HudParts {
         Button *resume = nullptr, *replay = nullptr, *home = nullptr, *next = nullptr;
         Text *bonus = nullptr, *timeBonus = nullptr;
         Text* reason = nullptr;  // why the level was lost
+        Text* total = nullptr;   // the level's score, counting up
     };
     Panel pausePanel, gameOverPanel, completePanel;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/widget.h"
+#include "game/crosspromo/more_games_ui.h"
 #include "game/frontend/link_settings.h"
 #include "game/frontend/main_menu_ui_controller.h"
 #include "game/frontend/menu_dialogs.h"
@@ -212,6 +213,8 @@ void buildMainMenuScene(World& world) {
     SceneObject& more = world.create("MoreGamesPanel", &canvas);
     more.setActive(false);
     menu.MoreGamesPanel = Ref<SceneObject>(&more);
+    const MoreGamesPanelViews promo = addCrossPromotionToMenu(world, &more, &slot);
+    if (promo.back) onClick(*promo.back, menu, &MainMenuUiController::BackMoreGamesPressed);
 
     SkinStorePanel store = buildSkinStorePanel(world, canvas, skins, "StoreUI", false);
     menu.StoreUI = Ref<SceneObject>(store.root);

@@ -1,5 +1,7 @@
 #include "game/scenes/play_scene.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -216,6 +218,7 @@ void buildPanels(const HudParts& hud) {
     done.loadingScreen = Ref(hud.completePanel.loadingScreen);
     done.bonus = Ref(hud.completePanel.bonus);
     done.timeBonus = Ref(hud.completePanel.timeBonus);
+    done.total = Ref(hud.completePanel.total);
     done.maincanvas = Ref(hud.canvas);
     onClick(*hud.completePanel.next, done, &LevelCompleteUi::NextPressed);
     onClick<BaseUI>(*hud.completePanel.replay, done, &BaseUI::Replay);
@@ -297,7 +300,8 @@ void buildPlayScene(World& world) {
     level.cameraSwitcher = Ref(cams.switcher);
     auto& follow = cams.rig->add<FollowTargetCamera>();
 
-    const HudParts hud = buildHud(world, HudLayout::load(world.assetPath("hud/hud.json")));
+    const HudLayout hudLayout = HudLayout::load(world.assetPath("hud/hud.json"));
+    const HudParts hud = buildHud(world, hudLayout);
     follow.forward = Ref(&hud.forward->object());
     follow.backward = Ref(&hud.backward->object());
     follow.leftBtn = Ref(&hud.left->object());
@@ -306,6 +310,8 @@ void buildPlayScene(World& world) {
     wireFlightButtons(hud, follow);
     level.uiController = Ref(&buildHudController(hud));
     buildPanels(hud);
+    hud.completePanel.root->get<LevelCompleteUi>()->countUpSeconds =
+        std::max(hudLayout.number("levelCompleteCountUp", 1.2f), 0.f);
     buildControlChoice(hud, follow);
     buildAutopilot(world, hud, world.statics<PlaySceneOptions>().pilot);
 }

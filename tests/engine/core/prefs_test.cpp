@@ -238,6 +238,9 @@ std::string textFor(int i) {
 [[noreturn]] void writeForever(const std::string& folder, int announce) {
     Log::setQuiet(true);
     Prefs prefs(folder);
+    // A kill between the two writes of the last run left the text one
+    // behind; catch it up first, so every stored pair is (n, n) or (n, n-1).
+    prefs.setString("text", textFor(prefs.getInt("counter")));
     for (int i = prefs.getInt("counter") + 1;; ++i) {
         if (::write(announce, &i, sizeof i) != sizeof i) ::_exit(3);
         prefs.setInt("counter", i);

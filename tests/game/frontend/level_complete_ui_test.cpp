@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/text.h"
 #include "game/gameplay/play_scene_fixture.h"
 
 namespace ember {
@@ -42,6 +43,26 @@ TEST(LevelCompleteUi, ShowsBonusesStoresTheScoreAndAdvancesProgress) {
     EXPECT_EQ(f.world.prefs().getString("unlockedMissions"), "1_3");
     EXPECT_EQ(f.analytics->events, (Events{"Complete", "Complete_Level_02"}));
     EXPECT_EQ(AdsManager::Instance(f.world)->GetCanvas(), f.scene.canvas);
+}
+
+// The total counts up from 0 to the stored score on real time, even with the
+// game paused, and then stays.
+TEST(LevelCompleteUi, TotalCountsUpToTheScore) {
+    Completed f;
+    f.world.time().setTimeScale(0.f);
+    f.complete(3, 1, 41.5f, "1_3");  // 1500 + 42
+    Text& total = *f.scene.complete->total;
+    const int first = std::stoi(total.text);
+    EXPECT_LT(first, 1542);
+    f.driver.runSeconds(0.5);
+    const int middle = std::stoi(total.text);
+    EXPECT_GT(middle, first);
+    EXPECT_LT(middle, 1542);
+    f.driver.runSeconds(1.0);
+    EXPECT_EQ(total.text, "1542");
+    f.driver.runSeconds(1.0);
+    EXPECT_EQ(total.text, "1542");
+    EXPECT_EQ(f.world.prefs().getInt("totalPoints"), 1542);
 }
 
 TEST(LevelCompleteUi, NextGoesToTheFollowingLevelWithItsEventsInOrder) {
