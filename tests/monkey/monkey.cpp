@@ -289,25 +289,40 @@ int main(int argc, char** argv) {
     int status = 0;
     std::vector<size_t> samples;
     for (size_t n = 0; n < scenes.size(); ++n) {
-        WorldConfig config;
-        config.dataDir = data.string();
-        config.assetsDir = std::string(EMBER_SOURCE_DIR) + "/assets";
-        config.randomSeed = settings.seed + uint32_t(n);
-        World world(std::move(config));
-        TestDriver driver(world);
-        registerGameScenes(world);
-        world.loadScene(scenes[n]);
-        Monkey monkey(world, driver, settings.seed * 7919u + uint32_t(n));
-        // Played in slices so memory can be sampled as it goes.
+        // A quit button ends a game; the monkey starts the scene again until
+        // its time is played.
+        double played = 0.0;
+        int actions = 0, answers = 0, changes = 0, starts = 0;
         bool ok = true;
-        for (double played = 0.0; ok && played < settings.seconds && world.running();
-             played += kSampleSeconds) {
-            ok = monkey.play(std::min(kSampleSeconds, settings.seconds - played));
-            samples.push_back(allocatedBytes());
+        while (ok && played < settings.seconds) {
+            WorldConfig config;
+            config.dataDir = data.string();
+            config.assetsDir = std::string(EMBER_SOURCE_DIR) + "/assets";
+            config.randomSeed = settings.seed + uint32_t(n) + uint32_t(starts);
+            World world(std::move(config));
+            TestDriver driver(world);
+            registerGameScenes(world);
+            world.loadScene(scenes[n]);
+            Monkey monkey(world, driver,
+                          settings.seed * 7919u + uint32_t(n) * 31u + uint32_t(starts));
+            ++starts;
+            // Played in slices so memory can be sampled as it goes.
+            const double begun = played;
+            while (ok && played < settings.seconds && world.running()) {
+                ok = monkey.play(std::min(kSampleSeconds, settings.seconds - played));
+                played = begun + world.time().realTime();
+                samples.push_back(allocatedBytes());
+            }
+            if (played <= begun) played += kSampleSeconds;  // quit at once: still moves on
+            actions += monkey.actions();
+            answers += monkey.responses();
+            changes += monkey.sceneChanges();
         }
-        std::printf("monkey: '%s' seed %u: %.0f s, %d actions, %d answers, %d scene changes%s\n",
-                    scenes[n].c_str(), settings.seed, world.time().realTime(), monkey.actions(),
-                    monkey.responses(), monkey.sceneChanges(), ok ? "" : ", FROZEN");
+        std::printf(
+            "monkey: '%s' seed %u: %.0f s in %d starts, %d actions, %d answers, %d scene "
+            "changes%s\n",
+            scenes[n].c_str(), settings.seed, played, starts, actions, answers, changes,
+            ok ? "" : ", FROZEN");
         if (!ok) status = 1;
     }
 
