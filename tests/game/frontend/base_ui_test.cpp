@@ -78,7 +78,9 @@ TEST(BaseUI, ResumeRestoresTimeTouchControlsAndHidesThePanelWithOrWithoutAds) {
         EXPECT_EQ(f.world.time().timeScale(), 1.f);
         EXPECT_TRUE(f.isOn(f.scene.touchControls));
         EXPECT_FALSE(f.scene.pause->object().activeSelf());
-        EXPECT_EQ(f.adverts->calls, ads ? Events{"showBanner"} : Events{});
+        // Resume asks for the banner; the flight controls it brings back
+        // take the bottom of the screen, so the HUD puts the banner away.
+        EXPECT_EQ(f.adverts->calls, ads ? (Events{"showBanner", "hideBanner"}) : Events{});
     }
 }
 
