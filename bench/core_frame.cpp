@@ -21,8 +21,8 @@
 #include "engine/platform/test_driver.h"
 
 // Every allocation of the process is counted, so a steady frame can show
-// that it allocates nothing. The library's own operator delete frees what
-// malloc gave, so only new is replaced.
+// that it allocates nothing. The deletes are replaced too, so the compiler
+// sees each new paired with its own delete.
 namespace {
 std::atomic<long long> allocations{0};
 }
@@ -30,6 +30,12 @@ void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
 }
 
 namespace {
