@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -626,14 +627,14 @@ void PlayPassSplit(benchmark::State& state) {
     std::printf("%-14s %6.2f ms\n", "floor", median(floors));
 }
 
-// With RENDER_FRAME_SHOTS=dir: the three helicopters side by side in a
-// three-quarter view, to compare their liveries (helicopters.png).
-void HelicopterShots(benchmark::State& state) {
+// The stage both look shots share: a window-backed world with a sun, the
+// sky and a flat green ground. Null, with the benchmark skipped, when
+// RENDER_FRAME_SHOTS names no folder or no window opens.
+std::unique_ptr<World> openShotStage(benchmark::State& state, Vec3 sunEuler, float groundSize) {
     Log::setQuiet(true);
-    const char* dir = std::getenv("RENDER_FRAME_SHOTS");
-    if (!dir) {
+    if (!std::getenv("RENDER_FRAME_SHOTS")) {
         state.SkipWithError("set RENDER_FRAME_SHOTS to a folder");
-        return;
+        return nullptr;
     }
     WindowOptions options;
     options.width = kSetup.width;
@@ -645,20 +646,36 @@ void HelicopterShots(benchmark::State& state) {
     auto backend = makeWindowBackend(options, &error);
     if (!backend) {
         state.SkipWithError(("no window: " + error).c_str());
-        return;
+        return nullptr;
     }
     WorldConfig config;
     config.backend = std::move(backend);
-    World world(std::move(config));
+    auto world = std::make_unique<World>(std::move(config));
+    SceneObject& sun = world->create("Sun");
+    sun.setEulerAngles(sunEuler);
+    sun.add<Light>();
+    world->create("Air").add<Sky>();
+    auto& ground = world->create("Ground").add<MeshRenderer>();
+    ground.mesh = Mesh::plane(groundSize, groundSize);
+    ground.material.colour = Vec4(0.36f, 0.56f, 0.26f, 1.f);
+    return world;
+}
+
+// Runs the stage's frames, then writes its picture into the shots folder.
+void saveShot(benchmark::State& state, World& world, const char* file) {
+    for (auto _ : state) world.frame();
+    const std::string dir = std::getenv("RENDER_FRAME_SHOTS");
+    world.findSubsystem<Renderer>()->saveScreenshot(dir + "/" + file);
+}
+
+// With RENDER_FRAME_SHOTS=dir: the three helicopters side by side in a
+// three-quarter view, to compare their liveries (helicopters.png).
+void HelicopterShots(benchmark::State& state) {
+    const std::unique_ptr<World> stage = openShotStage(state, Vec3(48.f, -35.f, 0.f), 200.f);
+    if (!stage) return;
+    World& world = *stage;
     const SkinCatalogue skins =
         loadSkins(std::string(EMBER_SOURCE_DIR) + "/assets/skins/skins.json");
-    SceneObject& sun = world.create("Sun");
-    sun.setEulerAngles(Vec3(48.f, -35.f, 0.f));
-    sun.add<Light>();
-    world.create("Air").add<Sky>();
-    auto& ground = world.create("Ground").add<MeshRenderer>();
-    ground.mesh = Mesh::plane(200.f, 200.f);
-    ground.material.colour = Vec4(0.36f, 0.56f, 0.26f, 1.f);
     for (size_t i = 0; i < skins.skins.size(); ++i) {
         SceneObject& heli = world.create("Helicopter");
         heli.setPosition(Vec3(-9.f + 9.f * float(i), 1.5f, 3.f * float(i)));
@@ -669,43 +686,17 @@ void HelicopterShots(benchmark::State& state) {
     cam.setPosition(Vec3(4.f, 6.f, 20.f));
     cam.lookAt(Vec3(0.f, 1.5f, 2.f));
     cam.add<Camera>().fieldOfView = 50.f;
-    for (auto _ : state) world.frame();
-    world.findSubsystem<Renderer>()->saveScreenshot(std::string(dir) + "/helicopters.png");
+    saveShot(state, world, "helicopters.png");
 }
 
 // With RENDER_FRAME_SHOTS=dir: the ten levels' burning sites in two rows,
 // in level order from the back left (sites.png).
 void SiteShots(benchmark::State& state) {
-    Log::setQuiet(true);
-    const char* dir = std::getenv("RENDER_FRAME_SHOTS");
-    if (!dir) {
-        state.SkipWithError("set RENDER_FRAME_SHOTS to a folder");
-        return;
-    }
-    WindowOptions options;
-    options.width = kSetup.width;
-    options.height = kSetup.height;
-    options.vsync = false;
-    options.frameCap = 0;
-    options.fixedFrameTime = 1.0 / 60.0;
-    std::string error;
-    auto backend = makeWindowBackend(options, &error);
-    if (!backend) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
-    WorldConfig config;
-    config.backend = std::move(backend);
-    World world(std::move(config));
+    const std::unique_ptr<World> stage = openShotStage(state, Vec3(40.f, -50.f, 0.f), 400.f);
+    if (!stage) return;
+    World& world = *stage;
     const props::Looks looks =
         props::loadLooks(std::string(EMBER_SOURCE_DIR) + "/assets/world/props.json");
-    SceneObject& sun = world.create("Sun");
-    sun.setEulerAngles(Vec3(40.f, -50.f, 0.f));
-    sun.add<Light>();
-    world.create("Air").add<Sky>();
-    auto& ground = world.create("Ground").add<MeshRenderer>();
-    ground.mesh = Mesh::plane(400.f, 400.f);
-    ground.material.colour = Vec4(0.36f, 0.56f, 0.26f, 1.f);
     const char* kinds[] = {"farmhouse",  "haybarn", "sawmill", "chapel",   "warehouse",
                            "watertower", "school",  "depot",   "townhall", "refinery"};
     SceneObject& root = world.create("Sites");
@@ -717,8 +708,7 @@ void SiteShots(benchmark::State& state) {
     cam.setPosition(Vec3(0.f, 48.f, 62.f));
     cam.lookAt(Vec3(0.f, 0.f, -8.f));
     cam.add<Camera>().fieldOfView = 60.f;
-    for (auto _ : state) world.frame();
-    world.findSubsystem<Renderer>()->saveScreenshot(std::string(dir) + "/sites.png");
+    saveShot(state, world, "sites.png");
 }
 
 BENCHMARK(RendererFrame)->UseManualTime()->Iterations(kSetup.frames)->Unit(benchmark::kMillisecond);
