@@ -19,23 +19,9 @@
 #include "game/services/ads_manager.h"
 #include "game/services/advert_provider.h"
 #include "game/services/analytics_sink.h"
+#include "support/recording_analytics.h"
 
 namespace ember::testing {
-
-class MenuAnalytics : public AnalyticsSink {
-  public:
-    std::vector<std::string> events;
-    void setCollectionEnabled(bool) override {}
-    void setUserProperty(const std::string&, const std::string&) override {}
-    void setMinimumSessionDuration(double) override {}
-    void setSessionTimeout(double) override {}
-    void logEvent(const std::string& name, const nlohmann::json&) override {
-        if (name != AnalyticsNames::login) events.push_back(name);
-    }
-    int count(const std::string& name) const {
-        return int(std::count(events.begin(), events.end(), name));
-    }
-};
 
 // Adverts that are always ready; a rewarded video plays until the test
 // grants it (or never, when the player closes it).
@@ -76,7 +62,7 @@ class MenuSceneFixture {
   public:
     World world{menuWorldConfig()};
     TestDriver driver{world};
-    std::shared_ptr<MenuAnalytics> analytics = std::make_shared<MenuAnalytics>();
+    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     std::shared_ptr<MenuAdverts> adverts = std::make_shared<MenuAdverts>();
 
     explicit MenuSceneFixture(bool withAds = true) {

@@ -40,7 +40,8 @@ struct LoadingWorld {
         driver.runFrames(1);
         world.buildDeferred([&] {
             SceneObject& ads = world.create("AdsManager");
-            ads.add<AdsManager>().useServices(adverts, std::make_shared<testing::MenuAnalytics>());
+            ads.add<AdsManager>().useServices(adverts,
+                                              std::make_shared<testing::RecordingAnalytics>());
             world.keepAcrossLoads(ads);
             SceneObject& host = world.create("Loading");
             world.keepAcrossLoads(host);

@@ -38,20 +38,9 @@
 #include "game/services/analytics_sink.h"
 #include "game/transitions/cross_fade.h"
 #include "game/transitions/screen_wipe.h"
+#include "support/recording_analytics.h"
 
 namespace ember::testing {
-
-class RecordingAnalytics : public AnalyticsSink {
-  public:
-    std::vector<std::string> events;
-    void setCollectionEnabled(bool) override {}
-    void setUserProperty(const std::string&, const std::string&) override {}
-    void setMinimumSessionDuration(double) override {}
-    void setSessionTimeout(double) override {}
-    void logEvent(const std::string& name, const nlohmann::json&) override {
-        if (name != AnalyticsNames::login) events.push_back(name);
-    }
-};
 
 class RecordingAdverts : public AdvertProvider {
   public:
