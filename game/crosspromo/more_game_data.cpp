@@ -8,6 +8,7 @@
 #include "engine/net/url.h"
 #include "engine/render/image_decoder.h"
 #include "engine/render/sprite.h"
+#include "game/core/sole_instance.h"
 #include "game/crosspromo/store_link.h"
 #include "game/services/ads_manager.h"
 
@@ -95,13 +96,7 @@ MoreGameData* MoreGameData::Instance(World& world) {
 }
 
 void MoreGameData::onCreate() {
-    auto& statics = world().statics<Statics>();
-    if (statics.instance && statics.instance.get() != this) {
-        world().destroy(object());
-        return;
-    }
-    statics.instance = this;
-    world().keepAcrossLoads(object());
+    if (!claimSoleInstance(*this, world().statics<Statics>().instance)) return;
 }
 
 void MoreGameData::onStart() {

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/pref_keys.h"
+#include "game/core/sole_instance.h"
 #include "game/services/house_advert_provider.h"
 #include "game/services/json_lines_analytics.h"
 #include "game/services/level_event_name.h"
@@ -56,13 +57,7 @@ void AdsManager::useServices(std::shared_ptr<AdvertProvider> adverts,
 // Lifecycle
 // ---------------------------------------------------------------------------
 void AdsManager::onCreate() {
-    auto& statics = world().statics<Statics>();
-    if (statics.instance && statics.instance.get() != this) {
-        world().destroy(object());
-        return;
-    }
-    statics.instance = this;
-    world().keepAcrossLoads(object());
+    if (!claimSoleInstance(*this, world().statics<Statics>().instance)) return;
     createServices();
 }
 
