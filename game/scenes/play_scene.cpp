@@ -262,6 +262,11 @@ void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot p
 }  // namespace
 
 void buildPlayScene(World& world) {
+    // A direct start of the play scene still gets its long-lived services.
+    // They come first: the music they start is made on another thread while
+    // the rest of the scene is built.
+    buildLongLivedServices(world);
+
     WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
     settings.props = props::loadLooks(world.assetPath("world/props.json"));
     // Each mission flies its levels under its own sky (day, dusk, night).
@@ -275,9 +280,6 @@ void buildPlayScene(World& world) {
     std::vector<Vec2> sites;
     for (const LevelLayout& l : layouts) sites.push_back(l.target);
     const Landscape land = buildLandscape(world, settings, sites);
-
-    // A direct start of the play scene still gets its long-lived services.
-    buildLongLivedServices(world);
 
     // The level run comes first so that it picks the skin before the camera
     // and the layout chooser look for the helicopter.
