@@ -103,10 +103,7 @@ SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& 
 
     HelicopterModel model = buildHelicopterModel(world, heli, look, flight);
 
-    // The engine plays from the first frame: its sound is made on another
-    // thread while the rest of the scene is built.
     const auto engineSound = GameSounds::helicopterEngine();
-    engineSound->prepare();
     // Pitch 0 holds the engine still until the rotors turn.
     auto& engine = heli.add<AudioSource>(AudioSourceDef{
         .clip = engineSound, .loop = true, .playOnAwake = true, .volume = 0.55f, .pitch = 0.f});
@@ -262,9 +259,11 @@ void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot p
 }  // namespace
 
 void buildPlayScene(World& world) {
+    // The helicopter's engine plays from the first frame: its sound is made
+    // on another thread while the scene is built.
+    GameSounds::helicopterEngine()->prepare();
     // A direct start of the play scene still gets its long-lived services.
-    // They come first: the music they start is made on another thread while
-    // the rest of the scene is built.
+    // They come first too: the music they start is made the same way.
     buildLongLivedServices(world);
 
     WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
