@@ -166,11 +166,12 @@ void buildButtons(World& world, SceneObject& canvas, MainMenuUiController& menu)
                                       {{1.f, 0.f}, {-58.f, 58.f}, Vec2(72.f)}, "X", kDanger);
     onClick(quit, menu, &MainMenuUiController::CrossPressed);
 
-    // The two rewards, bottom right, above the banner.
+    // The two rewards, bottom right, under the promotion card and clear of
+    // the more-games banner strip.
     Ref<MainMenuUiController> ref(&menu);
     auto reward = [&](const char* name, const char* label, const char* hint, float x) {
         Button& b = ui_kit::textButton(world, canvas, name,
-                                       {{1.f, 1.f}, {x, -150.f}, {250.f, 84.f}}, label, kReward);
+                                       {{1.f, 1.f}, {x, -216.f}, {250.f, 84.f}}, label, kReward);
         Text* l = b.object().find("Label")->get<Text>();
         l->fontSize = 30.f;
         l->anchoredPosition = Vec2(0.f, -12.f);
@@ -215,11 +216,16 @@ void buildMainMenuScene(World& world) {
     menu.MoreGamesPanel = Ref<SceneObject>(&more);
     const MoreGamesPanelViews promo = addCrossPromotionToMenu(world, &more, &slot);
     if (promo.back) onClick(*promo.back, menu, &MainMenuUiController::BackMoreGamesPressed);
+    // Under the promotion card: the interstitial with one featured game.
+    addFeaturedGameButton(world, canvas, {{1.f, 0.f}, {-175.f, 424.f}, {270.f, 52.f}}, kMenuButton);
 
     SkinStorePanel store = buildSkinStorePanel(world, canvas, skins, "StoreUI", false);
     menu.StoreUI = Ref<SceneObject>(store.root);
     buildSettings(world, canvas, menu, links);
     buildQuit(world, canvas, menu, links);
+    // The banner is drawn over the dialogs, so it steps aside while one is open.
+    addMoreGamesBannerSpot(world, canvas,
+                           {&more, store.root, menu.SettingsUI.get(), menu.ExitUI.get()});
 }
 
 }  // namespace ember
