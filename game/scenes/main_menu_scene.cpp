@@ -211,13 +211,14 @@ void buildMainMenuScene(World& world) {
     // more-games panel, both empty until that feature fills them.
     SceneObject& slot = world.create("PromotionSlot", &canvas);
     slot.setActive(true);
+    // Under the promotion card: the interstitial with one featured game.
+    // Made before the panel, so the panel covers it.
+    addFeaturedGameButton(world, canvas, {{1.f, 0.f}, {-175.f, 424.f}, {270.f, 52.f}}, kMenuButton);
     SceneObject& more = world.create("MoreGamesPanel", &canvas);
     more.setActive(false);
     menu.MoreGamesPanel = Ref<SceneObject>(&more);
     const MoreGamesPanelViews promo = addCrossPromotionToMenu(world, &more, &slot);
     if (promo.back) onClick(*promo.back, menu, &MainMenuUiController::BackMoreGamesPressed);
-    // Under the promotion card: the interstitial with one featured game.
-    addFeaturedGameButton(world, canvas, {{1.f, 0.f}, {-175.f, 424.f}, {270.f, 52.f}}, kMenuButton);
 
     SkinStorePanel store = buildSkinStorePanel(world, canvas, skins, "StoreUI", false);
     menu.StoreUI = Ref<SceneObject>(store.root);

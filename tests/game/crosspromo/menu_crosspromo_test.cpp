@@ -77,7 +77,9 @@ TEST_F(MenuCrossPromo, MoreGamesPanelShowsEveryGameAndClosesByButtonOrKey) {
     EXPECT_EQ(opened()[0], featured->myData->downnloadLink);
     // The panel covers the menu: its buttons do not take the press.
     tap(*f.button("Play"));
+    tap(*f.button("FeaturedGame"));
     EXPECT_EQ(f.world.sceneName(), "MainMenu");
+    EXPECT_FALSE(catalogue->IsIntertitial);
     f.press("MoreGamesBack");
     EXPECT_FALSE(f.shown("MoreGamesPanel"));
     f.press("MoreGames");
