@@ -21,8 +21,15 @@ MoreGamesFeaturedButton::MoreGamesFeaturedButton() {
 
 void MoreGamesFeaturedButton::Show() {
     playMenuClick(world());
-    if (MoreGameData* catalogue = MoreGameData::Instance(world()))
-        catalogue->ShowMoreGamesInterstitial();
+    MoreGameData* catalogue = MoreGameData::Instance(world());
+    if (!catalogue || catalogue->IsIntertitial) return;
+    catalogue->ShowMoreGamesInterstitial();
+    shown_ = true;
+}
+
+void MoreGamesFeaturedButton::onDestroy() {
+    MoreGameData* catalogue = MoreGameData::Instance(world());
+    if (shown_ && catalogue && catalogue->IsIntertitial) catalogue->HideMoreGamesInterstitial();
 }
 
 void MoreGamesFeaturedButton::onUpdate() {

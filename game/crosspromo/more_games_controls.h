@@ -21,6 +21,12 @@ class MoreGamesFeaturedButton : public BehaviourOf<MoreGamesFeaturedButton> {
 
     void Show();
     void onUpdate() override;
+    // A card still open when the screen goes leaves with it, and its
+    // request with it, so the next screen's button opens one again.
+    void onDestroy() override;
+
+  private:
+    bool shown_ = false;
 };
 
 // Asks for the banner once the catalogue has a game and the ads service

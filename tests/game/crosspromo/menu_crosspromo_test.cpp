@@ -193,7 +193,10 @@ TEST_F(MenuCrossPromo, BannerSitsClearOfEveryButtonStepsAsideForDialogsAndCloses
 }
 
 TEST_F(MenuCrossPromo, ANewMenuVisitKeepsTheOneCatalogueAndDrawsAgain) {
+    f.press("FeaturedGame");  // a card still open when the menu goes
+    ASSERT_TRUE(catalogue->IsIntertitial);
     f.open("MissionSelection");
+    EXPECT_FALSE(catalogue->IsIntertitial);
     f.open("MainMenu");
     EXPECT_EQ(MoreGameData::Instance(f.world), catalogue);
     EXPECT_EQ(f.world.findAll<MoreGameData>().size(), 1u);
@@ -201,6 +204,8 @@ TEST_F(MenuCrossPromo, ANewMenuVisitKeepsTheOneCatalogueAndDrawsAgain) {
     auto* view = f.object("PromotionSlot")->get<MoreGames_MainMenu>();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->gamesList.size(), 3u);  // every icon is there by now
+    f.press("FeaturedGame");
+    EXPECT_TRUE(catalogue->tempInterstitial);
 }
 
 }  // namespace
