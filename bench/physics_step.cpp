@@ -372,7 +372,7 @@ struct BareLevel {
 
 template <class Level>
 void stepLevel(benchmark::State& state) {
-    Level level;
+    Level level(int(state.range(0)));
     double live = 0;
     for (auto _ : state) {
         level.step();
@@ -421,8 +421,16 @@ void BM_WorldOverBareBullet(benchmark::State& state) {
     state.counters["ratio"] = double(engineTime.count()) / double(bareTime.count());
 }
 
-BENCHMARK(BM_WorldStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStep)
+    ->Arg(kDefaultParticles)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBulletStep)
+    ->Arg(kDefaultParticles)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldOverBareBullet)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
