@@ -149,12 +149,11 @@ void ParticleEmitter::simulate(float dt) {
         Particle p = particles_[i];
         p.age += dt;
         if (p.age >= p.lifetime) continue;
-        starts_[kept] = p.position;
-        lo = glm::min(lo, p.position);
-        hi = glm::max(hi, p.position);
+        const Vec3 start = p.position;
+        starts_[kept] = start;
         fly(p, fall, dt);
-        lo = glm::min(lo, p.position);
-        hi = glm::max(hi, p.position);
+        lo = glm::min(lo, glm::min(start, p.position));
+        hi = glm::max(hi, glm::max(start, p.position));
         particles_[kept++] = p;
     }
     particles_.resize(kept);
@@ -172,12 +171,11 @@ void ParticleEmitter::simulate(float dt) {
         spawn(due);
         // Newborns fly their first step too.
         for (size_t i = kept; i < particles_.size(); ++i) {
-            starts_[i] = particles_[i].position;
-            lo = glm::min(lo, starts_[i]);
-            hi = glm::max(hi, starts_[i]);
+            const Vec3 start = particles_[i].position;
+            starts_[i] = start;
             fly(particles_[i], fall, dt);
-            lo = glm::min(lo, particles_[i].position);
-            hi = glm::max(hi, particles_[i].position);
+            lo = glm::min(lo, glm::min(start, particles_[i].position));
+            hi = glm::max(hi, glm::max(start, particles_[i].position));
         }
     }
     pathMin_ = lo;
