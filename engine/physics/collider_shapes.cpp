@@ -67,10 +67,11 @@ void HeightGridTops::build(const std::vector<float>& heights, int columns, int r
                            float midHeight, const btVector3& scale) {
     cellsX = std::max(columns - 1, 0);
     cellsZ = std::max(rows - 1, 0);
-    cellX = scale.x();
-    cellZ = scale.z();
     top.clear();
     if (heights.size() < size_t(columns) * size_t(rows)) return;  // never culls
+    if (!(scale.x() > 0.f) || !(scale.z() > 0.f)) return;
+    perCellX = 1.f / scale.x();
+    perCellZ = 1.f / scale.z();
     top.assign(size_t(cellsX) * size_t(cellsZ), 0.f);
     auto at = [&](int x, int z) { return heights[size_t(z) * size_t(columns) + size_t(x)]; };
     for (int z = 0; z < cellsZ; ++z)
@@ -86,7 +87,7 @@ bool HeightGridTops::clearAbove(const btVector3& from, const btVector3& to) cons
     constexpr float kHeightSlack = 0.01f, kCellSlack = 0.01f;
     // A long path over many cells is cheaper to ray test than to look over.
     constexpr int kMostCells = 16;
-    if (top.empty() || !(cellX > 0.f) || !(cellZ > 0.f)) return false;
+    if (top.empty()) return false;
     const btVector3 lo(std::min(from.x(), to.x()), std::min(from.y(), to.y()),
                        std::min(from.z(), to.z()));
     const float hiX = std::max(from.x(), to.x()), hiZ = std::max(from.z(), to.z());
@@ -94,10 +95,10 @@ bool HeightGridTops::clearAbove(const btVector3& from, const btVector3& to) cons
         !std::isfinite(hiX) || !std::isfinite(hiZ))
         return false;
     // Cell coordinates: the grid's corner sits half the grid from the middle.
-    const float x0 = lo.x() / cellX + float(cellsX) * 0.5f - kCellSlack;
-    const float x1 = hiX / cellX + float(cellsX) * 0.5f + kCellSlack;
-    const float z0 = lo.z() / cellZ + float(cellsZ) * 0.5f - kCellSlack;
-    const float z1 = hiZ / cellZ + float(cellsZ) * 0.5f + kCellSlack;
+    const float x0 = lo.x() * perCellX + float(cellsX) * 0.5f - kCellSlack;
+    const float x1 = hiX * perCellX + float(cellsX) * 0.5f + kCellSlack;
+    const float z0 = lo.z() * perCellZ + float(cellsZ) * 0.5f - kCellSlack;
+    const float z1 = hiZ * perCellZ + float(cellsZ) * 0.5f + kCellSlack;
     if (x1 < 0.f || z1 < 0.f || x0 > float(cellsX) || z0 > float(cellsZ)) return true;  // beside it
     const int cx0 = int(std::max(x0, 0.f));
     const int cx1 = std::min(int(std::min(x1, float(cellsX))), cellsX - 1);

@@ -38,8 +38,8 @@ bool isFinite(const Vec3& v);
 // every cell under it cannot touch the grid, so it needs no ray test.
 struct HeightGridTops {
     int cellsX = 0, cellsZ = 0;
-    float cellX = 1.f, cellZ = 1.f;  // a cell's size in the shape's frame
-    std::vector<float> top;          // cellsX * cellsZ, a row of x per z
+    float perCellX = 1.f, perCellZ = 1.f;  // cells per unit of the shape's frame
+    std::vector<float> top;                // cellsX * cellsZ, a row of x per z
 
     // heights: columns x rows, a row of x per z, as Bullet reads them.
     void build(const std::vector<float>& heights, int columns, int rows, float midHeight,
