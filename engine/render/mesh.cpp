@@ -227,6 +227,8 @@ std::shared_ptr<Mesh> Mesh::terrain(int columns, int rows, float cellSize,
             addQuad(*m, a, a + 1, a + 1 + uint32_t(columns), a + uint32_t(columns));
         }
     }
+    m->gridColumns = columns;
+    m->gridRows = rows;
     return finish(m);
 }
 

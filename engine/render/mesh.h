@@ -24,6 +24,10 @@ class Mesh {
     // fetching texels, which a software rasteriser pays for on every pixel.
     std::vector<Vec4> colours;
     Vec3 boundsMin{0.f}, boundsMax{0.f};
+    // Set by terrain(): the vertices are a grid of heights, row by row, and
+    // every grid cell is two triangles split along the same diagonal. The
+    // renderer can then draw far parts of a large grid with fewer triangles.
+    int gridColumns = 0, gridRows = 0;
     void computeBounds();
 
     static std::shared_ptr<Mesh> box(const Vec3& size = Vec3(1.f));

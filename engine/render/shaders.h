@@ -23,6 +23,11 @@ layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColour;
 layout(location = 11) in vec3 iEmissive;
 layout(location = 12) in vec4 aColour;
+#ifdef MORPH
+layout(location = 13) in vec4 aMorph;  // normal, height
+layout(location = 14) in vec4 aMorphColour;
+uniform vec2 uMorph;  // distance where easing starts, 1 / its length
+#endif
 uniform mat4 uViewProj;
 uniform float uFlipV;
 uniform vec3 uToLight;
@@ -45,11 +50,26 @@ out float vFog;
 // of the frame in the fragment shader. Without a texture or a shadow to
 // apply, the vertex's colour is final and the fragment stage only writes it.
 void main() {
-    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+#ifdef MORPH
+    // A height grid's vertex eases into the next coarser level's shape with
+    // distance; fully eased it is exactly that shape, so it meets a coarser
+    // neighbour without a crack.
+    float ease = clamp((length((model * vec4(aPosition, 1.0)).xyz - uEye) - uMorph.x) * uMorph.y, 0.0, 1.0);
+    bool eased = ease >= 1.0;
+    vec3 position = vec3(aPosition.x, eased ? aMorph.w : mix(aPosition.y, aMorph.w, ease), aPosition.z);
+    vec3 normal = eased ? aMorph.xyz : mix(aNormal, aMorph.xyz, ease);
+    vec4 vertexColour = eased ? aMorphColour : mix(aColour, aMorphColour, ease);
+#else
+    vec3 position = aPosition;
+    vec3 normal = aNormal;
+    vec4 vertexColour = aColour;
+#endif
+    vec4 world = model * vec4(position, 1.0);
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * normal);
     vec3 light = uLit != 0 ? uAmbient + uLightColour * max(dot(n, uToLight), 0.0) : vec3(1.0);
     float fog = clamp((length(world.xyz - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-    vec4 albedo = iColour * aColour;
+    vec4 albedo = iColour * vertexColour;
 #if defined(TEXTURED) || defined(BLOB_SHADOWS)
     vWorld = world.xyz;
     vUv = vec2(aUv.x, mix(aUv.y, 1.0 - aUv.y, uFlipV));

@@ -81,6 +81,7 @@ SceneObject& buildTerrain(World& world, const WorldSettings& s, const GroundLook
     auto mesh = Mesh::terrain(s.columns, s.rows, s.cellSize, heights);
     paintGround(*mesh, g, s, shape.origin());
     look.mesh = mesh;
+    look.detailDistances = s.detailDistances;
     return terrain;
 }
 
