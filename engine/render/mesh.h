@@ -32,8 +32,9 @@ class Mesh {
 
     static std::shared_ptr<Mesh> box(const Vec3& size = Vec3(1.f));
     static std::shared_ptr<Mesh> sphere(float radius = 0.5f, int segments = 16);
+    // Without caps, an open tube (for ends that are always hidden).
     static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 1.f,
-                                          int segments = 16);
+                                          int segments = 16, bool caps = true);
     static std::shared_ptr<Mesh> cone(float radius = 0.5f, float height = 1.f, int segments = 16);
     static std::shared_ptr<Mesh> capsule(float radius = 0.5f, float height = 2.f,
                                          int segments = 16);
