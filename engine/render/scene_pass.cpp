@@ -175,13 +175,22 @@ ScenePass::DetailPlan ScenePass::detailPlan(const PreparedMesh& m, bool morph) {
     // its own easing starts only past the reach of any finer neighbour.
     constexpr float kMargin = 1.f;
     const float diagonal = m.gpu->chunkDiagonal;
+    // Distances out of order or closer than a chunk's reach would let a
+    // chunk meet a neighbour two levels coarser, or one still easing: each
+    // is kept at least a diagonal and a short band past the one before.
+    std::array<float, kDetailLevels> at{};
+    for (int level = 0; level + 1 < plan.levels; ++level) {
+        const float want = std::max(distances[size_t(level)], 1.f);
+        at[size_t(level)] =
+            level == 0 ? want : std::max(want, at[size_t(level - 1)] + 1.25f * diagonal + kMargin);
+    }
     for (int level = 0; level < kDetailLevels; ++level) {
         plan.ease[size_t(level)] = Vec2(1e30f, 0.f);
         plan.from[size_t(level)] = 1e30f;
         if (level >= plan.levels) continue;
-        plan.from[size_t(level)] = level == 0 ? 0.f : distances[size_t(level - 1)] + kMargin;
+        plan.from[size_t(level)] = level == 0 ? 0.f : at[size_t(level - 1)] + kMargin;
         if (level + 1 >= plan.levels) continue;
-        const float end = distances[size_t(level)];
+        const float end = at[size_t(level)];
         float start = 0.6f * end;
         if (level > 0) start = std::max(start, plan.from[size_t(level)] + diagonal);
         start = std::min(start, end - 1.f);

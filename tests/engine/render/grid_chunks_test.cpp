@@ -171,8 +171,11 @@ TEST(GridChunks, MeshesThatAreNoWholeGridAreLeftAlone) {
 }
 
 // Seen from above with the far parts at the coarsest level and the middle
-// easing, no pixel of the clear colour shows through the ground.
-TEST(GridChunks, TheDrawnGroundHasNoCracks) {
+// easing, no pixel of the clear colour shows through the ground; also with
+// distances out of order and too close together, which the renderer spaces.
+class GroundCracks : public ::testing::TestWithParam<std::vector<float>> {};
+
+TEST_P(GroundCracks, NoneShowThroughTheDrawnGround) {
     std::string error;
     auto world = makeWindowWorld(240, 240, &error);
     ASSERT_TRUE(world) << error;
@@ -191,7 +194,7 @@ TEST(GridChunks, TheDrawnGroundHasNoCracks) {
             h.push_back(9.f * std::sin(float(c) * 0.45f) * std::cos(float(r) * 0.55f));
     look.mesh = Mesh::terrain(side, side, 2.f, h);
     look.material.colour = Vec4(0.3f, 0.6f, 0.3f, 1.f);
-    look.detailDistances = {90.f, 170.f};
+    look.detailDistances = GetParam();
     world->frame();
     const Frame f = lastFrame(*world);
     ASSERT_EQ(f.width, 240);
@@ -206,6 +209,11 @@ TEST(GridChunks, TheDrawnGroundHasNoCracks) {
     EXPECT_GT(rows, 0);
     EXPECT_EQ(cracks, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(GridChunks, GroundCracks,
+                         ::testing::Values(std::vector<float>{90.f, 170.f},
+                                           std::vector<float>{120.f, 60.f},
+                                           std::vector<float>{70.f, 75.f}));
 
 }  // namespace
 }  // namespace ember::testing
