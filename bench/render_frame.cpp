@@ -651,6 +651,28 @@ void PlayGroundDetail(benchmark::State& state) {
                 100.0 * (f - c) / f);
 }
 
+// What leaving out big particles' faintest rims saves: frames taking turns
+// with every disc drawn whole and with the shipped cut.
+void PlayParticleRims(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    const float shipped = play.renderer->particleRimCut;
+    std::vector<double> whole, cut;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool on = turn++ % 2 == 1;
+        play.renderer->particleRimCut = on ? shipped : 0.f;
+        (on ? cut : whole).push_back(play.frame());
+        state.SetIterationTime((on ? cut : whole).back() / 1000.0);
+    }
+    play.renderer->particleRimCut = shipped;
+    const double w = median(whole), c = median(cut);
+    state.counters["whole_discs_ms"] = w;
+    state.counters["shipped_ms"] = c;
+    std::printf("particles as whole discs %.2f ms, rims cut %.2f ms: B/A %.3f\n", w, c, c / w);
+}
+
 // The stage both look shots share: a window-backed world with a sun, the
 // sky and a flat green ground. Null, with the benchmark skipped, when
 // RENDER_FRAME_SHOTS names no folder or no window opens.
@@ -745,6 +767,10 @@ BENCHMARK(HelicopterShots)->Iterations(3);
 BENCHMARK(SiteShots)->Iterations(3);
 BENCHMARK(PlayOverFloor)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayGroundDetail)
+    ->UseManualTime()
+    ->Iterations(kPlay.frames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayParticleRims)
     ->UseManualTime()
     ->Iterations(kPlay.frames)
     ->Unit(benchmark::kMillisecond);

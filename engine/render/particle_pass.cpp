@@ -15,10 +15,14 @@ ParticlePass::~ParticlePass() {
 bool ParticlePass::start(std::string* error) {
     if (!program_.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error))
         return false;
-    u_ = {program_.uniform("uViewProj"),     program_.uniform("uRight"),
-          program_.uniform("uUp"),           program_.uniform("uEye"),
-          program_.uniform("uFogColour"),    program_.uniform("uFog"),
-          program_.uniform("uPixelsPerUnit")};
+    u_ = {program_.uniform("uViewProj"),
+          program_.uniform("uRight"),
+          program_.uniform("uUp"),
+          program_.uniform("uEye"),
+          program_.uniform("uFogColour"),
+          program_.uniform("uFog"),
+          program_.uniform("uPixelsPerUnit"),
+          program_.uniform("uRimCut")};
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &buffer_);
     glBindVertexArray(vao_);
@@ -79,7 +83,8 @@ void ParticlePass::drawPrepared(FrameStats& stats) {
     ++stats.drawCalls;
 }
 
-void ParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, FrameStats& stats) {
+void ParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, float rimCut,
+                        FrameStats& stats) {
     if (frame.particles.empty() && frame.glowingParticles.empty()) return;
     program_.use();
     const SkyLook& env = frame.sky;
@@ -93,6 +98,7 @@ void ParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, FrameSt
     GLint viewport[4] = {0, 0, 1, 1};
     glGetIntegerv(GL_VIEWPORT, viewport);
     glUniform1f(u_.pixelsPerUnit, 0.5f * float(viewport[3]) * view.projection[1][1]);
+    glUniform1f(u_.rimCut, rimCut);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

@@ -18,7 +18,8 @@ class ParticlePass {
     ParticlePass& operator=(const ParticlePass&) = delete;
 
     bool start(std::string* error);
-    void draw(const RenderFrame& frame, const ViewSetup& view, FrameStats& stats);
+    // rimCut: see Renderer::particleRimCut.
+    void draw(const RenderFrame& frame, const ViewSetup& view, float rimCut, FrameStats& stats);
 
   private:
     // The particles in front of the camera, far to near when `sort`; false when none are.
@@ -30,7 +31,7 @@ class ParticlePass {
     std::vector<std::pair<float, uint32_t>> order_;
     std::vector<ParticleInstance> sorted_;
     struct {
-        GLint viewProj, right, up, eye, fogColour, fog, pixelsPerUnit;
+        GLint viewProj, right, up, eye, fogColour, fog, pixelsPerUnit, rimCut;
     } u_{};
 };
 

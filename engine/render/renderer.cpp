@@ -247,7 +247,7 @@ void Renderer::drawCamera(const Camera& camera) {
     scene_->drawOpaque(frame_, view, *cache_, meshSampler_, stats_,
                        {(passes & passGround) != 0, (passes & passProps) != 0});
     if (passes & passBlended) scene_->drawBlended(frame_, view, *cache_, meshSampler_, stats_);
-    if (passes & passParticles) particles_->draw(frame_, view, stats_);
+    if (passes & passParticles) particles_->draw(frame_, view, particleRimCut, stats_);
     ++stats_.cameras;
 }
 

@@ -55,6 +55,11 @@ class Renderer : public Subsystem {
         passAll = ~0u,
     };
     uint32_t passes = passAll;
+    // How much cover a big particle's soft rim may lose where it is left
+    // undrawn (a share of full cover; 0 draws every disc whole). A faint puff
+    // is cut nearer its middle than a dense one, so no pixel changes by more
+    // than this share of its contrast. The game keeps the default.
+    float particleRimCut = 0.02f;
 
     // The last drawn frame as RGBA rows from the top; false before the first frame.
     bool readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;

@@ -188,6 +188,7 @@ uniform vec3 uEye;
 uniform vec3 uFogColour;
 uniform vec3 uFog;             // start, 1 / (end - start), on
 uniform float uPixelsPerUnit;  // pixels across one unit at distance one
+uniform float uRimCut;         // cover a rim may lose where it is not drawn
 out vec2 vCorner;
 flat out vec4 vColour;
 // A strip zig-zagging across the sixteen-sided polygon around the unit
@@ -205,6 +206,15 @@ void main() {
     vec4 centre = uViewProj * vec4(iCentreSize.xyz, 1.0);
     float pixels = iCentreSize.w * uPixelsPerUnit / max(centre.w, 1e-3);
     vec2 corner = pixels > 24.0 ? polygonCorner(gl_VertexID) : squareCorner(gl_VertexID);
+    if (pixels > 24.0 && uRimCut > 0.0) {
+        // The disc ends where its cover, alpha times the fragment stage's
+        // falloff, drops below the cut: smoothstep inverted at the falloff
+        // that gives it. Big old smoke puffs are the faintest and the
+        // largest, so they shrink the most, and they cost the most blending.
+        float y = clamp(1.0 - uRimCut / max(iColour.a, 1e-6), 0.0, 1.0);
+        float t = 0.5 - sin(asin(1.0 - 2.0 * y) / 3.0);
+        corner *= sqrt(0.3 + 0.7 * t);
+    }
     vec3 world = iCentreSize.xyz + (uRight * corner.x + uUp * corner.y) * (0.5 * iCentreSize.w);
     float fog = clamp((length(iCentreSize.xyz - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     vCorner = corner;
