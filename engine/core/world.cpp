@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "engine/core/backend.h"
@@ -8,6 +9,11 @@
 #include "engine/core/log.h"
 
 namespace ember {
+
+size_t detail::nextSubsystemTypeIndex() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 World::World(WorldConfig config)
     : dataDir_(config.dataDir), assetsDir_(config.assetsDir), backend_(std::move(config.backend)) {
@@ -42,6 +48,8 @@ World::~World() {
     compactBehaviours(true);
     objects_.clear();
     templates_.clear();
+    subsystemsGoing_ = true;
+    subsystemLookup_.clear();
     subsystems_.clear();
     // Another world may have taken the log file over since.
     if (!logPath_.empty() && Log::filePath() == logPath_) Log::setFile({});
@@ -550,6 +558,7 @@ void World::addSubsystem(std::unique_ptr<Subsystem> s) {
         subsystems_.begin(), subsystems_.end(),
         [&](const std::unique_ptr<Subsystem>& other) { return other->order() > order; });
     subsystems_.insert(at, std::move(s));
+    subsystemLookup_.clear();  // a new one may come first for some type
 }
 
 // ---------------------------------------------------------------------------
@@ -567,10 +576,9 @@ void World::startRoutine(Behaviour& owner, Routine routine) {
     running->nextOfOwner = owner.routines_;
     if (owner.routines_) owner.routines_->prevOfOwner = running.get();
     owner.routines_ = running.get();
-    running->state = std::make_unique<RoutineState>();
     running->root = routine.release();
-    running->root.promise().state = running->state.get();
-    running->state->current = running->root;
+    running->root.promise().state = &running->state;
+    running->state.current = running->root;
     RunningRoutine* r = running.get();
     routines_.push_back(std::move(running));
 
@@ -588,10 +596,10 @@ size_t World::routineCount() const {
 void World::resume(RunningRoutine& r) {
     r.onStack = true;
     ++routinesOnStack_;
-    r.state->current.resume();
+    r.state.current.resume();
     --routinesOnStack_;
     r.onStack = false;
-    if (r.state->done || r.stopRequested) finish(r);
+    if (r.state.done || r.stopRequested) finish(r);
 }
 
 void World::stopRoutines(const Behaviour& owner) {
@@ -648,7 +656,7 @@ void World::resumeRoutines() {
             finish(*r);
             continue;
         }
-        RoutineState& s = *r->state;
+        RoutineState& s = r->state;
         bool ready = false;
         if (time_.frameCount() <= s.frame) continue;
         switch (s.wait) {
