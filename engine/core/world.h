@@ -200,6 +200,9 @@ class World {
     void finish(RunningRoutine& r);
     void unlistRoutine(RunningRoutine& r);
     void dropFinishedRoutines();
+    static void prefetchRoutine(const RunningRoutine& r);
+    template <class List>
+    static void prefetchForTeardown(const List& objects, size_t i);
 
     void startBehaviours();
     void fixedSteps(int steps);
@@ -242,6 +245,8 @@ class World {
     std::vector<Slot> behaviours_;        // creation order; null once destroyed
     size_t behaviourHoles_ = 0;           // null slots not yet compacted away
     std::vector<Behaviour*> startQueue_;  // activated, not started; null once gone
+    uint32_t lastQueuedSlot_ = 0;
+    bool startQueueOutOfOrder_ = false;
     std::vector<Behaviour*> pendingCreate_;
     std::vector<SceneObject*> deferredActivation_;
     int routinesOnStack_ = 0;
