@@ -20,6 +20,7 @@ namespace {
 // scale but makes a world of a hundred thousand a few dozen slabs.
 constexpr size_t kFirstSlabBytes = 16 * 1024;
 constexpr size_t kLargestSlabBytes = 1024 * 1024;
+constexpr size_t kRingAhead = 32;  // entries: four cache lines
 
 size_t roundUp(size_t size) {
     return (size + BlockPool::kGrain - 1) / BlockPool::kGrain * BlockPool::kGrain;
@@ -76,7 +77,13 @@ void* BlockPool::allocate(size_t size) {
         b = refill(c, blockSize);
     }
     // The next block of this size is asked for now, so that the caller's
-    // writes into it, next time, do not wait on memory.
+    // writes into it, next time, do not wait on memory; and the queue a
+    // few lines on, which is read too slowly for the hardware to follow.
+    if (c.count > 0) {
+        size_t ahead = c.first + kRingAhead;
+        if (ahead >= c.capacity) ahead -= c.capacity;
+        if (ahead < c.capacity) __builtin_prefetch(c.ring + ahead);
+    }
     const char* next = c.count > 0 ? static_cast<const char*>(c.ring[c.first]) : c.fresh;
     if (next && next != c.end)
         for (size_t line = 0; line < blockSize && line < 4 * 64; line += 64)
