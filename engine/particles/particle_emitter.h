@@ -83,9 +83,13 @@ class ParticleEmitter : public ComponentOf<ParticleEmitter> {
     void spawn(int count);
     void setLive(bool live);  // the emitter became active (or stopped being so)
     float random01();
-    Vec3 randomDirection();
+    Vec3 randomDirection(float cosSpread);
     std::vector<Particle> particles_;
     std::vector<Vec3> starts_;  // where each particle was at the start of the last step
+    // The box round every path of the last step, worked out while the
+    // particles move; stale once particles are added outside a step.
+    Vec3 pathMin_{0.f}, pathMax_{0.f};
+    bool pathBoundsFresh_ = false;
     Vec3 inheritedVelocity_{0.f};
     bool live_ = false;
     bool hasLastPosition_ = false;
