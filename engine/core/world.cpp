@@ -53,13 +53,14 @@ World::~World() {
         if (!objects_[i]->parent()) roots.push_back(objects_[i].get());
     }
     for (size_t i = 0; i < roots.size(); ++i) {
-        prefetchForTeardown(roots, i);
+        prefetchForTeardown(roots, i, true);
         destroyNow(*roots[i]);
     }
     compactBehaviours(true);
     // Freed in creation order, which the small pools hand out again first.
     for (size_t i = 0; i < objects_.size(); ++i) {
-        prefetchForTeardown(objects_, i);
+        // Children lists may name objects already freed here: not followed.
+        prefetchForTeardown(objects_, i, false);
         objects_[i].reset();
     }
     objects_.clear();
@@ -681,7 +682,7 @@ void World::dropFinishedRoutines() {
 // next thing to read (its lists, its components, their lives): each step of
 // that chain is asked for a few objects ahead, the deeper ones nearer.
 template <class List>
-void World::prefetchForTeardown(const List& objects, size_t i) {
+void World::prefetchForTeardown(const List& objects, size_t i, bool children) {
     auto at = [&](size_t ahead) -> const SceneObject* {
         return i + ahead < objects.size() ? &*objects[i + ahead] : nullptr;
     };
@@ -697,11 +698,13 @@ void World::prefetchForTeardown(const List& objects, size_t i) {
     }
     if (const SceneObject* o = at(2)) {
         for (auto& c : o->components_) lines(c.get(), 128);
-        for (const SceneObject* c : o->children_) lines(c, sizeof(SceneObject));
+        if (children)
+            for (const SceneObject* c : o->children_) lines(c, sizeof(SceneObject));
     }
     if (const SceneObject* o = at(1)) {
         for (auto& c : o->components_) __builtin_prefetch(c->life_.get());
-        for (const SceneObject* c : o->children_) __builtin_prefetch(c->components_.data());
+        if (children)
+            for (const SceneObject* c : o->children_) __builtin_prefetch(c->components_.data());
     }
 }
 

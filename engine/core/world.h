@@ -202,7 +202,7 @@ class World {
     void dropFinishedRoutines();
     static void prefetchRoutine(const RunningRoutine& r);
     template <class List>
-    static void prefetchForTeardown(const List& objects, size_t i);
+    static void prefetchForTeardown(const List& objects, size_t i, bool children);
 
     void startBehaviours();
     void fixedSteps(int steps);
