@@ -82,22 +82,22 @@ struct SmallAllocator {
 
 // Gives a class (and its subclasses) allocation from the small pools. With a
 // virtual destructor the sized delete gets the size of the whole object.
-#define EMBER_SMALL_BLOCKS                                                                \
-    static void* operator new(std::size_t size) {                                         \
-        return ::ember::smallAllocate(size);                                              \
-    }                                                                                     \
-    static void operator delete(void* p, std::size_t size) noexcept {                     \
-        ::ember::smallRelease(p, size);                                                   \
-    }                                                                                     \
-    static void* operator new(std::size_t size, std::align_val_t a) {                     \
-        return ::operator new(size, a);                                                   \
-    }                                                                                     \
-    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept { \
-        ::operator delete(p, size, a);                                                    \
-    }                                                                                     \
-    static void* operator new(std::size_t, void* where) noexcept {                        \
-        return where;                                                                     \
-    }                                                                                     \
+#define EMBER_SMALL_BLOCKS                                                           \
+    static void* operator new(std::size_t size) {                                    \
+        return ::ember::smallAllocate(size);                                         \
+    }                                                                                \
+    static void operator delete(void* p, std::size_t size) noexcept {                \
+        ::ember::smallRelease(p, size);                                              \
+    }                                                                                \
+    static void* operator new(std::size_t size, std::align_val_t a) {                \
+        return ::operator new(size, a);                                              \
+    }                                                                                \
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { \
+        ::operator delete(p, a);                                                     \
+    }                                                                                \
+    static void* operator new(std::size_t, void* where) noexcept {                   \
+        return where;                                                                \
+    }                                                                                \
     static void operator delete(void*, void*) noexcept {}
 
 }  // namespace ember
