@@ -84,9 +84,9 @@ float ParticleEmitter::random01() {
 }
 
 // Uniform over the spherical cap around forward (+z) within the spread.
-Vec3 ParticleEmitter::randomDirection() {
-    const float spread = glm::radians(
-        clamp(std::isfinite(settings.spreadAngle) ? settings.spreadAngle : 0.f, 0.f, 180.f));
+Vec3 ParticleEmitter::randomDirection(float spreadDegrees) {
+    const float spread =
+        glm::radians(clamp(std::isfinite(spreadDegrees) ? spreadDegrees : 0.f, 0.f, 180.f));
     const float cosTheta = 1.f - random01() * (1.f - std::cos(spread));
     const float sinTheta = std::sqrt(std::max(0.f, 1.f - cosTheta * cosTheta));
     const float phi = 6.28318530718f * random01();
@@ -107,11 +107,39 @@ void ParticleEmitter::spawn(int count) {
     for (int i = 0; i < count; ++i) {
         Particle p;
         p.position = origin;
-        p.velocity = rotation * randomDirection() * speed + inheritedVelocity_;
+        p.velocity = rotation * randomDirection(settings.spreadAngle) * speed + inheritedVelocity_;
         p.lifetime = lifetime;
         particles_.push_back(p);
         starts_.push_back(origin);
     }
+}
+
+// The speed into the surface comes back as `bounce` of itself, the speed
+// along it loses `bounceFriction`, and the result is turned at random
+// within `bounceSpread`, never back into the surface: water hitting a roof
+// splashes up and out in drops rather than sliding off as a sheet.
+void ParticleEmitter::bounceOff(Particle& p, const Vec3& normal) {
+    const float into = glm::dot(p.velocity, normal);
+    if (into < 0.f) {
+        const float kept = 1.f - clamp01(settings.bounceFriction);
+        if (kept < 1.f)
+            p.velocity = (p.velocity - into * normal) * kept - settings.bounce * into * normal;
+        else
+            p.velocity -= (1.f + settings.bounce) * into * normal;
+    }
+    if (!(settings.bounceSpread > 0.f)) return;
+    const float speed = glm::length(p.velocity);
+    if (!(speed > 1e-6f)) return;
+    // A frame around the bounced direction, to turn the cone's +z onto it.
+    const Vec3 z = p.velocity / speed;
+    const Vec3 x = glm::normalize(std::abs(z.y) < 0.9f ? glm::cross(Vec3(0.f, 1.f, 0.f), z)
+                                                       : glm::cross(Vec3(1.f, 0.f, 0.f), z));
+    const Vec3 y = glm::cross(z, x);
+    const Vec3 d = randomDirection(settings.bounceSpread);
+    Vec3 out = x * d.x + y * d.y + z * d.z;
+    const float back = glm::dot(out, normal);
+    if (back < 0.f) out -= 2.f * back * normal;
+    p.velocity = out * speed;
 }
 
 namespace {
