@@ -33,6 +33,10 @@ struct HttpOptions {
     // file:// addresses are for data we ship; addresses that come from
     // outside (a downloaded catalogue) must not reach local files.
     bool allowFile = false;
+    // A PEM file of the certificate authorities to trust instead of the
+    // system's store (for a private or test server); empty: the system's.
+    // Verification stays on either way.
+    std::string caFile;
 };
 
 // What a finished transfer left; shared between the handle and the client,

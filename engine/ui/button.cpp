@@ -14,6 +14,7 @@ Button::Button() = default;
 Button::Button(const Button& other)
     : ComponentOf<Button, Widget>(other),
       heldKey(other.heldKey),
+      keyNeedsReach(other.keyNeedsReach),
       normalTint(other.normalTint),
       pressedTint(other.pressedTint),
       disabledTint(other.disabledTint),
@@ -98,11 +99,18 @@ void Button::step(const Input& input) {
         if (holds(kKeyPointer)) pointerUp(kKeyPointer, false);
         return;
     }
-    if (input.keyDown(heldKey)) pointerDown(kKeyPointer);
+    if (input.keyDown(heldKey) && (!keyNeedsReach || reachable())) pointerDown(kKeyPointer);
     if (input.keyUp(heldKey))
         pointerUp(kKeyPointer, true);
     else if (holds(kKeyPointer) && !input.key(heldKey))
         pointerUp(kKeyPointer, false);
+}
+
+bool Button::reachable() {
+    UiSystem* ui = world().findSubsystem<UiSystem>();
+    if (!ui) return true;
+    const Vec4 r = screenRect();
+    return ui->handlerAt({r.x + r.z * 0.5f, r.y + r.w * 0.5f}) == this;
 }
 
 void Button::onAttach() {

@@ -34,6 +34,9 @@ class Button : public ComponentOf<Button, Widget> {
     // A key (a name from the Input list) that holds the button like a finger
     // while it is down, so a desktop plays the touch layout from the keyboard.
     std::string heldKey;
+    // The key presses only while a finger at the button's centre would
+    // reach it, so a panel open over the button shields it from its key too.
+    bool keyNeedsReach = false;
 
     // Visual state: the image on the same object is tinted by these.
     Vec4 normalTint{1.f}, pressedTint{0.78f, 0.78f, 0.78f, 1.f},
@@ -62,6 +65,7 @@ class Button : public ComponentOf<Button, Widget> {
 
   private:
     void letGo();
+    bool reachable();
     static void fire(const std::vector<Listener>& listeners);
     bool interactable_ = true;
     std::vector<int> holders_;

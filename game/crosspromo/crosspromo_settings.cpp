@@ -12,6 +12,7 @@ CrossPromoSettings loadCrossPromoSettings(const World& world, const std::string&
     CrossPromoSettings s;
     const DataNode root = DataFile::load(world.assetPath(relativePath)).root();
     s.catalogueUrl = root.text("catalogueUrl", s.catalogueUrl);
+    s.catalogueCaFile = root.text("catalogueCaFile", s.catalogueCaFile);
     s.fallbackStoreUrl = root.text("fallbackStoreUrl", s.fallbackStoreUrl);
     s.developerPageUrl = root.text("developerPageUrl", s.developerPageUrl);
     s.appDetailsUrlPrefix = root.text("appDetailsUrlPrefix", s.appDetailsUrlPrefix);
@@ -28,6 +29,11 @@ CrossPromoSettings loadCrossPromoSettings(const World& world, const std::string&
 std::string catalogueAddress(const World& world, const std::string& setting) {
     if (setting.empty() || !urlScheme(setting).empty()) return setting;
     return fileUrl(std::filesystem::absolute(world.assetPath(setting)).lexically_normal().string());
+}
+
+std::string catalogueCaPath(const World& world, const std::string& setting) {
+    if (setting.empty() || std::filesystem::path(setting).is_absolute()) return setting;
+    return std::filesystem::absolute(world.assetPath(setting)).lexically_normal().string();
 }
 
 }  // namespace ember

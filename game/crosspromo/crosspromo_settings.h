@@ -12,6 +12,10 @@ class World;
 struct CrossPromoSettings {
     // An http(s) address, or a path under assets/ for the shipped sample.
     std::string catalogueUrl = "crosspromo/catalogue.xml";
+    // A PEM file of certificate authorities trusted for the catalogue and
+    // its pictures instead of the system's store (a relative path is under
+    // assets/); empty: the system's store. Certificates are always checked.
+    std::string catalogueCaFile;
     // Opened by the interstitial's download button before it has a game.
     std::string fallbackStoreUrl;
     // Opened by the main-menu download button when it shows no game.
@@ -33,5 +37,8 @@ CrossPromoSettings loadCrossPromoSettings(
 // The address the catalogue is fetched from: http(s) addresses as they are,
 // anything without a scheme as a file under the assets folder.
 std::string catalogueAddress(const World& world, const std::string& setting);
+
+// The CA file to hand the HTTP client: empty, absolute, or under assets/.
+std::string catalogueCaPath(const World& world, const std::string& setting);
 
 }  // namespace ember

@@ -116,6 +116,7 @@ Routine MoreGameData::download() {
     const std::string address = documentAddress();
     HttpOptions options;
     options.maxBytes = settings.catalogueMaxBytes;
+    options.caFile = catalogueCaPath(world(), settings.catalogueCaFile);
     // Only the shipped sample is read from disk.
     options.allowFile = urlScheme(address) == "file";
     HttpRequest request = world().subsystem<HttpClient>().get(address, options);
@@ -210,6 +211,7 @@ Routine MoreGameData::fetchImage(std::string URL, int index,
     auto texture = placeholderTexture();
     HttpOptions options;
     options.maxBytes = settings.imageMaxBytes;
+    options.caFile = catalogueCaPath(world(), settings.catalogueCaFile);
     // A document from outside never points into local files; the shipped
     // one may point next to itself.
     options.allowFile = urlScheme(base) == "file";

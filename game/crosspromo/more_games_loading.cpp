@@ -7,6 +7,16 @@
 #include "game/crosspromo/store_link.h"
 
 namespace ember {
+namespace {
+
+constexpr int kEmptyPickRedraws = 64;
+
+bool pickedSlotEmpty(const MoreGameData& c) {
+    const size_t i = size_t(c.gameIndex);
+    return c.gameIndex < 0 || i >= c.GameName.size() || c.GameName[i].empty();
+}
+
+}  // namespace
 
 MoreGames_Loading::MoreGames_Loading() {
     expose("OnDownloadButtonClick", &MoreGames_Loading::OnDownloadButtonClick);
@@ -43,6 +53,11 @@ Routine MoreGames_Loading::fill() {
     WaitUntil ready{[catalogue] { return catalogue && catalogue->IsReady(); }};
     co_await ready;
     catalogue->SetGameIndex();
+    // A catalogue that lists this game keeps an empty slot at its end, and a
+    // pick there would leave the card blank for good; the catalogue is ready,
+    // so a named slot exists and drawing again soon finds one.
+    for (int redraw = 0; redraw < kEmptyPickRedraws && pickedSlotEmpty(*catalogue); ++redraw)
+        catalogue->SetGameIndex();
     co_await ready;
     myData = catalogue->LoadingData();
     if (Text* t = account.get()) t->text = myData->account;

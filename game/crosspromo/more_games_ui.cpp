@@ -6,9 +6,11 @@
 #include "engine/ui/widget.h"
 #include "game/crosspromo/crosspromo_settings.h"
 #include "game/crosspromo/more_game_data.h"
+#include "game/crosspromo/more_games_controls.h"
 #include "game/crosspromo/more_games_loading.h"
 #include "game/crosspromo/more_games_main_menu.h"
 #include "game/crosspromo/more_games_shelf.h"
+#include "game/frontend/menu_navigation.h"
 #include "game/scenes/bind.h"
 #include "game/scenes/ui_kit.h"
 
@@ -20,6 +22,9 @@ using ui_kit::Rect;
 const Vec4 kCardColour{0.08f, 0.1f, 0.14f, 1.f};
 const Vec4 kStarOn{1.f, 0.78f, 0.2f, 1.f};
 const Vec4 kStarOff{1.f, 1.f, 1.f, 0.18f};
+// Canvas units the bottom overlays keep above the screen's bottom edge: the
+// ads service's banner strip (90) and a little air.
+constexpr float kBannerClear = 96.f;
 
 // Five stars in a row, white for tinting; the rating fills it from the left.
 std::shared_ptr<const Sprite> starStrip() {
@@ -103,7 +108,7 @@ MoreGames_Loading& featuredGame(World& world, SceneObject& card, const CrossProm
     stars(world, card, {Vec2(0.f), Vec2(right, 96.f + 226.f * line), {200.f, 40.f}, Vec2(0.f)},
           &view.stars);
     Button& download =
-        ui_kit::textButton(world, card, "Download",
+        ui_kit::textButton(world, card, "MoreGamesDownload",
                            {Vec2(0.f), Vec2(right, 96.f + 296.f * line), {240.f, 72.f}, Vec2(0.f)},
                            "Download", ui_kit::kAccent);
     view.download = &download;
@@ -114,27 +119,30 @@ SceneObject& interstitialTemplate(World& world, const CrossPromoSettings& s, boo
     SceneObject& root =
         world.createTemplate(top ? "MoreGamesInterstitialTop" : "MoreGamesInterstitialBottom");
     root.setActive(false);
-    // The backdrop takes every press, so nothing behind the overlay reacts.
+    // The backdrop takes every press, so nothing behind the overlay reacts;
+    // it is no button, so the keys' highlight never lands on it.
     Image& dim = root.add<Image>();
     dim.anchorMin = Vec2(0.f);
     dim.anchorMax = Vec2(1.f);
     dim.size = Vec2(0.f);
     dim.colour = Vec4(0.f, 0.f, 0.f, 0.7f);
-    root.add<Button>().normalTint = Vec4(1.f);
     const Vec2 size{1000.f, 520.f};
-    Image& card = ui_kit::image(
-        world, root, "Card",
-        {Vec2(0.5f, top ? 0.05f : 0.95f), Vec2(0.f), size, Vec2(0.5f, top ? 0.f : 1.f)},
-        kCardColour);
+    // The bottom variant stands clear of the ads service's banner strip.
+    Image& card = ui_kit::image(world, root, "Card",
+                                {Vec2(0.5f, top ? 0.f : 1.f), Vec2(0.f, top ? 36.f : -kBannerClear),
+                                 size, Vec2(0.5f, top ? 0.f : 1.f)},
+                                kCardColour);
     card.sprite = nullptr;  // a rounded face stretched this far bulges
     ui_kit::text(world, card.object(), "Heading",
                  {Vec2(0.f), Vec2(32.f, 24.f), {600.f, 52.f}, Vec2(0.f)}, "More Games", 40.f,
                  ui_kit::kAccent)
         .align = TextAlign::left;
     MoreGames_Loading& view = featuredGame(world, card.object(), s, false, size);
-    view.download->heldKey = "return";
+    // Keys reach Download and Exit through the menu's highlight, which
+    // starts on Download; the escape key (a pad's B) closes the card.
+    root.add<MenuFocusOnShow>().first = view.download;
     Button& exit =
-        ui_kit::textButton(world, card.object(), "Exit",
+        ui_kit::textButton(world, card.object(), "MoreGamesExit",
                            {Vec2(1.f, 0.f), Vec2(-20.f, 20.f), {64.f, 64.f}, Vec2(1.f, 0.f)}, "X",
                            Vec4(0.3f, 0.32f, 0.38f, 1.f));
     exit.heldKey = "escape";
@@ -155,9 +163,9 @@ SceneObject& itemTemplate(World& world, const std::string& name, float iconSize,
     // Under the icon, or beside it in a banner's strip.
     const ui_kit::Rect under{
         Vec2(0.5f, 1.f), Vec2(0.f, 8.f), {iconSize * 2.f, 30.f}, Vec2(0.5f, 0.f)};
-    const ui_kit::Rect beside{Vec2(1.f, 0.5f), Vec2(16.f, 0.f), {340.f, 40.f}, Vec2(0.f, 0.5f)};
+    const ui_kit::Rect beside{Vec2(1.f, 0.5f), Vec2(14.f, 0.f), {250.f, 36.f}, Vec2(0.f, 0.5f)};
     Text& title = ui_kit::text(world, root, "Title", titleBeside ? beside : under, "",
-                               titleBeside ? 26.f : 22.f);
+                               titleBeside ? 23.f : 22.f);
     if (titleBeside) title.align = TextAlign::left;
     item.title = &title;
     onClick(*item.Download, item, &MoreGamesList::OnButtonClick);
@@ -167,10 +175,13 @@ SceneObject& itemTemplate(World& world, const std::string& name, float iconSize,
 SceneObject& bannerTemplate(World& world, const CrossPromoSettings& s, bool top) {
     SceneObject& root = world.createTemplate(top ? "MoreGamesBannerTop" : "MoreGamesBannerBottom");
     root.setActive(false);
+    // A slim strip: the bottom one sits on the ads service's banner strip,
+    // below the menus' last row of buttons.
     Image& strip = root.add<Image>();
     strip.anchorMin = strip.anchorMax = Vec2(0.5f, top ? 0.f : 1.f);
     strip.pivot = Vec2(0.5f, top ? 0.f : 1.f);
-    strip.size = Vec2(720.f, 110.f);
+    strip.anchoredPosition = Vec2(0.f, top ? 12.f : -kBannerClear);
+    strip.size = Vec2(600.f, 64.f);
     strip.colour = kCardColour;
     auto& view = root.add<MoreGames_MainMenu>();
     view.developerPageUrl = s.developerPageUrl;
@@ -179,18 +190,19 @@ SceneObject& bannerTemplate(World& world, const CrossPromoSettings& s, bool top)
     Image& holder = items.add<Image>();
     holder.anchorMin = holder.anchorMax = Vec2(0.f, 0.5f);
     holder.pivot = Vec2(0.f, 0.5f);
-    holder.anchoredPosition = Vec2(20.f, 0.f);
-    holder.size = Vec2(80.f);
+    holder.anchoredPosition = Vec2(8.f, 0.f);
+    holder.size = Vec2(52.f);
     holder.colour = Vec4(0.f);
     holder.raycastTarget = false;
     view.itemsParent = &items;
-    view.itemPrefab = &itemTemplate(world, "MoreGamesBannerItem", 72.f, true);
+    view.itemPrefab = &itemTemplate(world, "MoreGamesBannerItem", 52.f, true);
     Button& get = ui_kit::textButton(
         world, root, "Download",
-        {Vec2(1.f, 0.5f), Vec2(-110.f, 0.f), {180.f, 64.f}, Vec2(1.f, 0.5f)}, "Play now");
+        {Vec2(1.f, 0.5f), Vec2(-68.f, 0.f), {150.f, 48.f}, Vec2(1.f, 0.5f)}, "Play now");
+    get.object().find("Label")->get<Text>()->fontSize = 24.f;
     onClick(get, view, &MoreGames_MainMenu::DownloadGameButton);
     Button& close = ui_kit::textButton(
-        world, root, "Close", {Vec2(1.f, 0.5f), Vec2(-20.f, 0.f), {64.f, 64.f}, Vec2(1.f, 0.5f)},
+        world, root, "Close", {Vec2(1.f, 0.5f), Vec2(-8.f, 0.f), {48.f, 48.f}, Vec2(1.f, 0.5f)},
         "X", Vec4(0.3f, 0.32f, 0.38f, 1.f));
     World* w = &world;
     close.addClickListener([w] {
@@ -243,8 +255,7 @@ MoreGamesPanelViews addMoreGamesPanelContent(World& world, SceneObject& panel) {
     // Clear of the banner strip at the bottom of the screen.
     const Vec2 size{1000.f, 590.f};
     // The backdrop takes every press, so the menu under the panel stays put.
-    Image& dim = ui_kit::backdrop(world, panel, "MoreGamesBackdrop", Vec4(0.f, 0.f, 0.f, 0.6f));
-    dim.object().add<Button>().normalTint = Vec4(1.f);
+    ui_kit::backdrop(world, panel, "MoreGamesBackdrop", Vec4(0.f, 0.f, 0.f, 0.6f));
     Image& card =
         ui_kit::image(world, panel, "MoreGamesCard",
                       {Vec2(0.5f, 0.f), Vec2(0.f, 24.f), size, Vec2(0.5f, 0.f)}, kCardColour);
@@ -294,6 +305,27 @@ MoreGamesPanelViews addCrossPromotionToMenu(World& world, SceneObject* moreGames
         addMoreGamesPromotion(world, *promotionSlot);
     }
     return views;
+}
+
+Button& addFeaturedGameButton(World& world, SceneObject& parent, const ui_kit::Rect& rect,
+                              Vec4 face) {
+    SceneObject& spot = world.create("FeaturedGameSpot", &parent);
+    auto& control = spot.add<MoreGamesFeaturedButton>();
+    Button& b = ui_kit::textButton(world, spot, "FeaturedGame", rect, "Featured game", face);
+    control.button = &b.object();
+    b.object().setActive(catalogueHasGame(world));
+    onClick(b, control, &MoreGamesFeaturedButton::Show);
+    return b;
+}
+
+MoreGamesBannerSpot& addMoreGamesBannerSpot(World& world, SceneObject& canvas,
+                                            const std::vector<SceneObject*>& coveredBy) {
+    SceneObject& o = world.create("MoreGamesBannerSpot", &canvas);
+    auto& spot = o.add<MoreGamesBannerSpot>();
+    spot.canvas = &canvas;
+    for (SceneObject* c : coveredBy)
+        if (c) spot.coveredBy.emplace_back(c);
+    return spot;
 }
 
 }  // namespace ember

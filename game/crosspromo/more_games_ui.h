@@ -2,9 +2,15 @@
 // Scene data of the cross-promotion: the catalogue object with its four
 // overlay templates, the main-menu promotion slot and the more-games
 // panel's content. Layouts are in canvas units (1280x720, y down).
+#include <vector>
+
+#include "engine/core/math.h"
+#include "game/scenes/ui_kit.h"
+
 namespace ember {
 
 class Button;
+class MoreGamesBannerSpot;
 class MoreGameData;
 class MoreGames_Loading;
 class MoreGames_MainMenu;
@@ -37,5 +43,15 @@ MoreGamesPanelViews addMoreGamesPanelContent(World& world, SceneObject& panel);
 // ads service as it starts, which is where the overlays go.
 MoreGamesPanelViews addCrossPromotionToMenu(World& world, SceneObject* moreGamesPanel,
                                             SceneObject* promotionSlot);
+
+// "Featured game": opens the more-games interstitial over the screen. It
+// shows once the catalogue has a game, so it never opens an empty card.
+Button& addFeaturedGameButton(World& world, SceneObject& parent, const ui_kit::Rect& rect,
+                              Vec4 face);
+
+// Places the more-games banner on `canvas` while the screen is bare: it
+// hides while one of `coveredBy` is open and goes with the screen.
+MoreGamesBannerSpot& addMoreGamesBannerSpot(World& world, SceneObject& canvas,
+                                            const std::vector<SceneObject*>& coveredBy);
 
 }  // namespace ember

@@ -36,7 +36,10 @@ void MenuKeyNavigation::move(Vec2 direction) {
     bool fromReachable = false;
     for (Button* b : buttons) fromReachable |= b == from;
     if (!fromReachable) {
-        focus_ = Ref<Button>(buttons.front());
+        Button* start = buttons.front();
+        for (Button* b : buttons)
+            if (b == offered_.get()) start = b;
+        focus_ = Ref<Button>(start);
         return;
     }
     const Vec2 at = centreOf(*from);
@@ -56,6 +59,11 @@ void MenuKeyNavigation::move(Vec2 direction) {
         }
     }
     if (best) focus_ = Ref<Button>(best);
+}
+
+void MenuKeyNavigation::offerFocus(Button& button) {
+    offered_ = Ref<Button>(&button);
+    if (focus_) focus_ = offered_;
 }
 
 void MenuKeyNavigation::onUpdate() {
@@ -87,6 +95,40 @@ void MenuKeyNavigation::onGui(GuiPass& gui) {
     gui.drawRect({r.x - w, r.y + r.w, r.z + 2.f * w, w}, ringColour);
     gui.drawRect({r.x - w, r.y, w, r.w}, ringColour);
     gui.drawRect({r.x + r.z, r.y, w, r.w}, ringColour);
+}
+
+}  // namespace ember
+
+namespace ember {
+namespace {
+
+MenuKeyNavigation* navigationOf(World& world) {
+    for (MenuKeyNavigation* n : world.findAll<MenuKeyNavigation>())
+        if (n->isActiveAndEnabled()) return n;
+    return nullptr;
+}
+
+bool inside(const SceneObject* o, const SceneObject& root) {
+    for (; o; o = o->parent())
+        if (o == &root) return true;
+    return false;
+}
+
+}  // namespace
+
+void MenuFocusOnShow::onActivate() {
+    MenuKeyNavigation* nav = navigationOf(world());
+    if (!nav || !first) return;
+    before_ = Ref<Button>(nav->focused());
+    nav->offerFocus(*first);
+}
+
+void MenuFocusOnShow::onDeactivate() {
+    MenuKeyNavigation* nav = navigationOf(world());
+    if (!nav) return;
+    Button* now = nav->focused();
+    if (now && !inside(&now->object(), object())) return;
+    if (Button* b = before_.get()) nav->offerFocus(*b);
 }
 
 }  // namespace ember

@@ -27,12 +27,32 @@ class MenuKeyNavigation : public BehaviourOf<MenuKeyNavigation> {
     void onGui(GuiPass& gui) override;
 
     Button* focused() const { return focus_.get(); }
+    // A panel that opens over the buttons offers its first choice: a shown
+    // highlight moves there at once; otherwise the first key starts there
+    // instead of at the first button.
+    void offerFocus(Button& button);
     // Buttons a press at their centre would reach, in creation order.
     std::vector<Button*> reachable() const;
 
   private:
     void move(Vec2 direction);
     Ref<Button> focus_;
+    Ref<Button> offered_;
+};
+
+// On a panel that opens over a menu: while it is shown, the highlight starts
+// on `first`; when it closes, the highlight goes back to where it was.
+class MenuFocusOnShow : public BehaviourOf<MenuFocusOnShow> {
+  public:
+    std::string_view typeName() const override { return "MenuFocusOnShow"; }
+
+    Ref<Button> first;  // editor-set
+
+    void onActivate() override;
+    void onDeactivate() override;
+
+  private:
+    Ref<Button> before_;
 };
 
 }  // namespace ember

@@ -116,6 +116,7 @@ void buildCornerButtons(const Builder& b, HudParts& hud) {
     hud.pause->heldKey = "escape";
     hud.controlLayout = &b.textButton(*hud.canvas, "ControlLayout", "ControlLayout", "Controls");
     hud.controlLayout->heldKey = "c";
+    hud.controlLayout->keyNeedsReach = true;  // no chooser beneath the pause panel
 }
 
 void buildTutorial(const Builder& b, HudParts& hud) {

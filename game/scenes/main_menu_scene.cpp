@@ -166,11 +166,12 @@ void buildButtons(World& world, SceneObject& canvas, MainMenuUiController& menu)
                                       {{1.f, 0.f}, {-58.f, 58.f}, Vec2(72.f)}, "X", kDanger);
     onClick(quit, menu, &MainMenuUiController::CrossPressed);
 
-    // The two rewards, bottom right, above the banner.
+    // The two rewards, bottom right, under the promotion card and clear of
+    // the more-games banner strip.
     Ref<MainMenuUiController> ref(&menu);
     auto reward = [&](const char* name, const char* label, const char* hint, float x) {
         Button& b = ui_kit::textButton(world, canvas, name,
-                                       {{1.f, 1.f}, {x, -150.f}, {250.f, 84.f}}, label, kReward);
+                                       {{1.f, 1.f}, {x, -216.f}, {250.f, 84.f}}, label, kReward);
         Text* l = b.object().find("Label")->get<Text>();
         l->fontSize = 30.f;
         l->anchoredPosition = Vec2(0.f, -12.f);
@@ -210,6 +211,9 @@ void buildMainMenuScene(World& world) {
     // more-games panel, both empty until that feature fills them.
     SceneObject& slot = world.create("PromotionSlot", &canvas);
     slot.setActive(true);
+    // Under the promotion card: the interstitial with one featured game.
+    // Made before the panel, so the panel covers it.
+    addFeaturedGameButton(world, canvas, {{1.f, 0.f}, {-175.f, 424.f}, {270.f, 52.f}}, kMenuButton);
     SceneObject& more = world.create("MoreGamesPanel", &canvas);
     more.setActive(false);
     menu.MoreGamesPanel = Ref<SceneObject>(&more);
@@ -220,6 +224,9 @@ void buildMainMenuScene(World& world) {
     menu.StoreUI = Ref<SceneObject>(store.root);
     buildSettings(world, canvas, menu, links);
     buildQuit(world, canvas, menu, links);
+    // The banner is drawn over the dialogs, so it steps aside while one is open.
+    addMoreGamesBannerSpot(world, canvas,
+                           {&more, store.root, menu.SettingsUI.get(), menu.ExitUI.get()});
 }
 
 }  // namespace ember

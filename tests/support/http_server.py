@@ -16,10 +16,14 @@ Routes besides the files of --root:
   /not-image.png       text under an image name
 
 With --tls it speaks https with a fresh self-signed certificate, which a
-client that verifies certificates must refuse.
+client that verifies certificates must refuse. With --tls-ca FILE it makes
+a fresh test certificate authority, writes its certificate to FILE, and
+speaks https with a certificate for 127.0.0.1 that this authority signed:
+a client that trusts FILE accepts it.
 """
 import argparse
 import os
+import shutil
 import ssl
 import subprocess
 import tempfile
@@ -127,22 +131,48 @@ class Server(ThreadingHTTPServer):
     allow_reuse_address = True
 
 
+def openssl(*args):
+    subprocess.run(["openssl", *args], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def make_signed_certificate(folder, key, cert, ca_out):
+    ca_key = os.path.join(folder, "ca.key")
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+            "-subj", "/CN=Ember Patrol test CA", "-keyout", ca_key, "-out", ca_out,
+            "-addext", "basicConstraints=critical,CA:TRUE",
+            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    request = os.path.join(folder, "server.csr")
+    openssl("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+            "-keyout", key, "-out", request)
+    extensions = os.path.join(folder, "server.ext")
+    with open(extensions, "w") as f:
+        f.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+                "extendedKeyUsage=serverAuth\n")
+    openssl("x509", "-req", "-in", request, "-CA", ca_out, "-CAkey", ca_key, "-set_serial", "1",
+            "-days", "1", "-extfile", extensions, "-out", cert)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--parent-pid", type=int, default=0)
     parser.add_argument("--tls", action="store_true")
+    parser.add_argument("--tls-ca")
     args = parser.parse_args()
     os.chdir(args.root)
     server = Server(("127.0.0.1", 0), Handler)
-    if args.tls:
+    if args.tls or args.tls_ca:
         folder = tempfile.mkdtemp(prefix="ember_tls_")
         key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
-        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                        "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if args.tls_ca:
+            make_signed_certificate(folder, key, cert, args.tls_ca)
+        else:
+            openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                    "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
+        shutil.rmtree(folder)  # the keys live on in the context only
         server.socket = context.wrap_socket(server.socket, server_side=True)
     sys.stdout.write("port %d\n" % server.server_address[1])
     sys.stdout.flush()

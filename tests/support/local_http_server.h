@@ -17,8 +17,12 @@ namespace ember::testing {
 
 class LocalHttpServer {
   public:
-    // With tls it speaks https with a self-signed certificate.
-    explicit LocalHttpServer(const std::string& root, bool tls = false) : tls_(tls) {
+    // With tls it speaks https with a self-signed certificate; with a
+    // caFile, https with a certificate of a fresh test authority whose
+    // certificate it writes there before it names its port.
+    explicit LocalHttpServer(const std::string& root, bool tls = false,
+                             const std::string& caFile = "")
+        : tls_(tls || !caFile.empty()) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -28,7 +32,12 @@ class LocalHttpServer {
         const std::string script = std::string(EMBER_SOURCE_DIR) + "/tests/support/http_server.py";
         const std::string parent = std::to_string(getpid());
         std::vector<std::string> args = {"python3", script, "--root", root, "--parent-pid", parent};
-        if (tls) args.push_back("--tls");
+        if (!caFile.empty()) {
+            args.push_back("--tls-ca");
+            args.push_back(caFile);
+        } else if (tls) {
+            args.push_back("--tls");
+        }
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

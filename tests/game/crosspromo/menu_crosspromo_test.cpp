@@ -9,6 +9,7 @@
 #include "game/crosspromo/more_games_loading.h"
 #include "game/crosspromo/more_games_main_menu.h"
 #include "game/crosspromo/more_games_shelf.h"
+#include "game/frontend/menu_navigation.h"
 #include "tests/game/frontend/menu_scene_fixture.h"
 
 namespace ember {
@@ -76,7 +77,9 @@ TEST_F(MenuCrossPromo, MoreGamesPanelShowsEveryGameAndClosesByButtonOrKey) {
     EXPECT_EQ(opened()[0], featured->myData->downnloadLink);
     // The panel covers the menu: its buttons do not take the press.
     tap(*f.button("Play"));
+    tap(*f.button("FeaturedGame"));
     EXPECT_EQ(f.world.sceneName(), "MainMenu");
+    EXPECT_FALSE(catalogue->IsIntertitial);
     f.press("MoreGamesBack");
     EXPECT_FALSE(f.shown("MoreGamesPanel"));
     f.press("MoreGames");
@@ -86,25 +89,114 @@ TEST_F(MenuCrossPromo, MoreGamesPanelShowsEveryGameAndClosesByButtonOrKey) {
     EXPECT_FALSE(f.shown("MoreGamesPanel"));
 }
 
-TEST_F(MenuCrossPromo, InterstitialOverlayGoesOnTheMenuCanvasAndWorksWithKeys) {
-    catalogue->ShowMoreGamesInterstitial();
+// The placed interstitials still in the scene.
+int placedInterstitials(const MenuSceneFixture& f) {
+    int n = 0;
+    for (const auto& o : f.world.objects())
+        n += o->name() == "MoreGamesInterstitialBottom" && !o->destroyPending();
+    return n;
+}
+
+TEST_F(MenuCrossPromo, FeaturedGameOpensAFilledInterstitialThatOpensItsOwnGame) {
+    f.press("FeaturedGame");
     SceneObject* overlay = catalogue->tempInterstitial.get();
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->parent(), f.object("MainMenuCanvas"));
     auto* view = overlay->getInChildren<MoreGames_Loading>();
     ASSERT_TRUE(f.driver.runUntil([&] { return view->myData.has_value(); }, 100));
-    f.driver.pressKey("return");
-    f.driver.runFrames(3);
+    const size_t shown = size_t(catalogue->gameIndex);
+    EXPECT_EQ(view->title->text, catalogue->GameName[shown]);
+    EXPECT_NE(view->title->text.find("(sample)"), std::string::npos);
+    EXPECT_TRUE(view->icon->overrideSprite && view->splash->overrideSprite);
+    EXPECT_LT(view->stars->fillAmount, 1.f);
+    // The card covers the menu: its buttons do not take the press.
+    tap(*f.button("FeaturedGame"));
+    catalogue->ShowMoreGamesInterstitial();
+    f.driver.runFrames(2);
+    EXPECT_EQ(placedInterstitials(f), 1);
+    tap(*view->download);
     ASSERT_EQ(opened().size(), 1u);
-    EXPECT_EQ(opened()[0], view->myData->downnloadLink);
+    EXPECT_EQ(opened()[0], catalogue->PlayStoreLink[shown]);
+    EXPECT_NE(opened()[0].find("id=" + catalogue->GameBundleIds[shown]), std::string::npos);
+    tap(*view->ExitButton);
+    EXPECT_FALSE(catalogue->tempInterstitial);
+    EXPECT_FALSE(catalogue->IsIntertitial);
+    EXPECT_EQ(placedInterstitials(f), 0);
+    // Open again: a fresh copy, and the escape key (a pad's B) closes it.
+    f.press("FeaturedGame");
+    EXPECT_EQ(placedInterstitials(f), 1);
     f.driver.pressKey("escape");
     f.driver.runFrames(3);
     EXPECT_FALSE(catalogue->tempInterstitial);
-    EXPECT_FALSE(catalogue->IsIntertitial);
+    EXPECT_EQ(f.world.sceneName(), "MainMenu");
+}
+
+TEST_F(MenuCrossPromo, KeysReachTheFeaturedGameItsDownloadAndItsExit) {
+    auto* nav = f.object("MainMenuCanvas")->get<MenuKeyNavigation>();
+    ASSERT_TRUE(nav);
+    auto key = [&](const char* k) {
+        f.driver.pressKey(k);
+        f.driver.runFrames(3);
+    };
+    // The highlight shows on Play, goes up to the promotion card and down
+    // past its "Play now" to "Featured game".
+    for (const char* k : {"down", "up", "down", "down"}) key(k);
+    ASSERT_EQ(nav->focused(), f.button("FeaturedGame"));
+    key("return");
+    ASSERT_TRUE(catalogue->tempInterstitial);
+    auto* view = catalogue->tempInterstitial->getInChildren<MoreGames_Loading>();
+    EXPECT_EQ(nav->focused(), view->download.get());
+    ASSERT_TRUE(f.driver.runUntil([&] { return view->myData.has_value(); }, 100));
+    key("return");
+    EXPECT_EQ(opened(), std::vector<std::string>{view->myData->downnloadLink});
+    key("up");
+    EXPECT_EQ(nav->focused(), view->ExitButton.get());
+    key("return");
+    EXPECT_FALSE(catalogue->tempInterstitial);
+    EXPECT_EQ(opened().size(), 1u);  // Return pressed Exit alone
+    EXPECT_EQ(nav->focused(), f.button("FeaturedGame"));
+}
+
+TEST_F(MenuCrossPromo, BannerSitsClearOfEveryButtonStepsAsideForDialogsAndCloses) {
+    ASSERT_TRUE(catalogue->tempBanner);
+    SceneObject* banner = catalogue->tempBanner.get();
+    EXPECT_EQ(banner->parent(), f.object("MainMenuCanvas"));
+    auto* view = banner->get<MoreGames_MainMenu>();
+    ASSERT_TRUE(view && !view->gamesList.empty());
+    auto inBanner = [&](const SceneObject* o) {
+        for (; o; o = o->parent())
+            if (o == banner) return true;
+        return false;
+    };
+    auto overlaps = [](Vec4 a, Vec4 b) {
+        return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+    };
+    const Vec4 strip = banner->get<Image>()->screenRect();
+    int menuButtons = 0;
+    for (Button* b : f.world.findAll<Button>()) {
+        if (!b->object().activeInHierarchy() || inBanner(&b->object())) continue;
+        ++menuButtons;
+        EXPECT_FALSE(overlaps(strip, b->screenRect())) << b->object().name();
+    }
+    EXPECT_GT(menuButtons, 8);
+    f.press("Settings");
+    EXPECT_FALSE(banner->activeSelf());
+    f.press("SettingsBack");
+    EXPECT_TRUE(banner->activeSelf());
+    tap(*banner->find("Close")->get<Button>());
+    EXPECT_FALSE(catalogue->tempBanner);
+    EXPECT_FALSE(catalogue->IsBanner);
+    // Closed for this visit; the next one asks again.
+    f.open("MissionSelection");
+    f.open("MainMenu");
+    ASSERT_TRUE(f.driver.runUntil([&] { return bool(catalogue->tempBanner); }, 100));
 }
 
 TEST_F(MenuCrossPromo, ANewMenuVisitKeepsTheOneCatalogueAndDrawsAgain) {
+    f.press("FeaturedGame");  // a card still open when the menu goes
+    ASSERT_TRUE(catalogue->IsIntertitial);
     f.open("MissionSelection");
+    EXPECT_FALSE(catalogue->IsIntertitial);
     f.open("MainMenu");
     EXPECT_EQ(MoreGameData::Instance(f.world), catalogue);
     EXPECT_EQ(f.world.findAll<MoreGameData>().size(), 1u);
@@ -112,6 +204,8 @@ TEST_F(MenuCrossPromo, ANewMenuVisitKeepsTheOneCatalogueAndDrawsAgain) {
     auto* view = f.object("PromotionSlot")->get<MoreGames_MainMenu>();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->gamesList.size(), 3u);  // every icon is there by now
+    f.press("FeaturedGame");
+    EXPECT_TRUE(catalogue->tempInterstitial);
 }
 
 }  // namespace

@@ -264,6 +264,25 @@ INSTANTIATE_TEST_SUITE_P(Answers, HostileIcon,
                              return n;
                          });
 
+TEST_F(Catalogue, ServedOverHttpsByAServerOfTheTrustedTestAuthorityIsReady) {
+    const std::string ca = (data / "test-ca.pem").string();
+    testing::LocalHttpServer https(served().root.string(), false, ca);
+    ASSERT_GT(https.port(), 0) << "the test server could not make its certificates (needs openssl)";
+    GameEntry g = game("com.secure", "Secure Skies");
+    g.screenshot = "shot.png";  // both pictures come from the https server too
+    std::ofstream(served().root / "secure.xml") << catalogueXml({g});
+    // Without the setting the system's store decides, and it knows no such authority.
+    HttpRequest plain = http().get(https.url("/secure.xml"), {});
+    ASSERT_TRUE(driver.runUntil([&] { return plain.done(); }, kMaxFrames));
+    EXPECT_FALSE(plain.ok());
+    auto& c = start(https.url("/secure.xml"));
+    c.settings.catalogueCaFile = ca;
+    settle();
+    ASSERT_EQ(c.count, 1);
+    EXPECT_TRUE(c.IsReady());
+    EXPECT_TRUE(c.ScreenShots_Saved[0]);
+}
+
 // --- overlays ---
 
 struct Overlays : testing::CrossPromoFixture {};

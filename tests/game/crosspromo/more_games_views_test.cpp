@@ -85,6 +85,22 @@ TEST_F(Views, ExitButtonAndItsKeyRemoveTheInterstitial) {
     EXPECT_FALSE(c.tempInterstitial);
 }
 
+TEST_F(Views, EveryInterstitialFillsWhenTheCatalogueListsThisGameToo) {
+    // Half the draws land on the empty slot this game's own listing leaves.
+    adsWithCanvas();
+    auto& c = startWith({game("com.a", "Alpha"), game("io.emberpatrol.game", "Ember Patrol")});
+    ASSERT_TRUE(driver.runUntil([&] { return c.Icons.size() == 2 && c.Icons[0]; }, kMaxFrames));
+    for (int shown = 0; shown < 8; ++shown) {
+        c.ShowMoreGamesInterstitial();
+        MoreGames_Loading* view = interstitial();
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(driver.runUntil([&] { return view->myData.has_value(); }, 20)) << shown;
+        EXPECT_EQ(view->title->text, "Alpha");
+        c.HideMoreGamesInterstitial();
+        driver.runFrames(1);
+    }
+}
+
 TEST_F(Views, ActivatingTheSameCopyTwiceGivesTheExitTwoListenersThatBothHide) {
     adsWithCanvas();
     auto& c = startWith({game("com.a", "Alpha")});

@@ -290,6 +290,24 @@ TEST(ShippedScenes, AnAdvertOverThePausePanelLeavesTheGamePausedWhenItCloses) {
     EXPECT_EQ(f.world.time().timeScale(), 1.f);
 }
 
+TEST(ShippedScenes, WhilePausedTheLayoutKeyOpensNoChooserBeneathThePausePanel) {
+    PlaySceneFixture f;
+    f.world.prefs().setInt("tut2", 1);
+    f.play(1);
+    f.runUntilGameTime(5.2);
+    f.press(f.scene.button("Pause"));
+    if (advertShowing(f.world)) closeAdvert(f);
+    f.driver.pressKey("c");
+    f.driver.runFrames(2);
+    EXPECT_FALSE(f.isOn(f.scene.chooser));
+    EXPECT_TRUE(f.isOn(f.scene.hud->pauseUI.get()));
+    EXPECT_EQ(f.world.time().timeScale(), 0.f);
+    f.press(f.scene.button("PausePanel/Card/Resume"));
+    f.driver.pressKey("c");  // in flight the key still opens it
+    f.driver.runFrames(2);
+    EXPECT_TRUE(f.isOn(f.scene.chooser));
+}
+
 // The windowed demo: the autopilot closes every advert that covers the
 // screen as soon as its close button shows, so the game goes on to the next
 // level by itself.
