@@ -4,7 +4,9 @@
 // frame; behaviours and widgets read it.
 //
 // Key names: "escape" (also the phone's back key), "space", "return",
-// "up", "down", "left", "right", letters "a".."z", digits "0".."9".
+// "up", "down", "left", "right", letters "a".."z", digits "0".."9", and
+// "gamepad_a", a gamepad's A, which holds "f" (fire) as well: menus confirm
+// on it, so the keyboard's F does not press their buttons.
 #include <string>
 #include <string_view>
 #include <utility>

@@ -1,6 +1,7 @@
 #include "engine/particles/particle_emitter.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -84,10 +85,8 @@ float ParticleEmitter::random01() {
 }
 
 // Uniform over the spherical cap around forward (+z) within the spread.
-Vec3 ParticleEmitter::randomDirection(float spreadDegrees) {
-    const float spread =
-        glm::radians(clamp(std::isfinite(spreadDegrees) ? spreadDegrees : 0.f, 0.f, 180.f));
-    const float cosTheta = 1.f - random01() * (1.f - std::cos(spread));
+Vec3 ParticleEmitter::randomDirection(float cosSpread) {
+    const float cosTheta = 1.f - random01() * (1.f - cosSpread);
     const float sinTheta = std::sqrt(std::max(0.f, 1.f - cosTheta * cosTheta));
     const float phi = 6.28318530718f * random01();
     return Vec3(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta);
@@ -97,6 +96,7 @@ void ParticleEmitter::spawn(int count) {
     const int cap = std::max(settings.maxParticles, 0);
     count = std::min(count, cap - int(particles_.size()));
     if (count <= 0) return;
+    pathBoundsFresh_ = false;
     // Storage for the whole budget at once: no allocation per particle.
     particles_.reserve(size_t(cap));
     starts_.reserve(size_t(cap));
@@ -104,10 +104,13 @@ void ParticleEmitter::spawn(int count) {
     const Quat rotation = object().rotation();
     const float speed = std::isfinite(settings.startSpeed) ? settings.startSpeed : 0.f;
     const float lifetime = safeNonNegative(settings.lifetime);
+    const float spread = glm::radians(
+        clamp(std::isfinite(settings.spreadAngle) ? settings.spreadAngle : 0.f, 0.f, 180.f));
+    const float cosSpread = std::cos(spread);
     for (int i = 0; i < count; ++i) {
         Particle p;
         p.position = origin;
-        p.velocity = rotation * randomDirection(settings.spreadAngle) * speed + inheritedVelocity_;
+        p.velocity = rotation * randomDirection(cosSpread) * speed + inheritedVelocity_;
         p.lifetime = lifetime;
         particles_.push_back(p);
         starts_.push_back(origin);
@@ -135,7 +138,8 @@ void ParticleEmitter::bounceOff(Particle& p, const Vec3& normal) {
     const Vec3 x = glm::normalize(std::abs(z.y) < 0.9f ? glm::cross(Vec3(0.f, 1.f, 0.f), z)
                                                        : glm::cross(Vec3(1.f, 0.f, 0.f), z));
     const Vec3 y = glm::cross(z, x);
-    const Vec3 d = randomDirection(settings.bounceSpread);
+    const float spread = glm::radians(clamp(settings.bounceSpread, 0.f, 90.f));
+    const Vec3 d = randomDirection(std::cos(spread));
     Vec3 out = x * d.x + y * d.y + z * d.z;
     const float back = glm::dot(out, normal);
     if (back < 0.f) out -= 2.f * back * normal;
@@ -151,6 +155,7 @@ void fly(Particle& p, const Vec3& fall, float dt) {
 }  // namespace
 
 void ParticleEmitter::simulate(float dt) {
+    pathBoundsFresh_ = false;
     if (!(dt > 0.f)) return;
     const Vec3 here = object().position();
     inheritedVelocity_ =
@@ -164,15 +169,20 @@ void ParticleEmitter::simulate(float dt) {
 
     // Age and move in one pass, keeping the order (the renderer and the
     // tests see a stable list). Each particle is read whole before it is
-    // written, so no load waits on a store still in flight.
+    // written, so no load waits on a store still in flight. The bounds of
+    // the paths come along for the collision pass.
     starts_.resize(particles_.size());
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     size_t kept = 0;
     for (size_t i = 0; i < particles_.size(); ++i) {
         Particle p = particles_[i];
         p.age += dt;
         if (p.age >= p.lifetime) continue;
-        starts_[kept] = p.position;
+        const Vec3 start = p.position;
+        starts_[kept] = start;
         fly(p, fall, dt);
+        lo = glm::min(lo, glm::min(start, p.position));
+        hi = glm::max(hi, glm::max(start, p.position));
         particles_[kept++] = p;
     }
     particles_.resize(kept);
@@ -190,10 +200,16 @@ void ParticleEmitter::simulate(float dt) {
         spawn(due);
         // Newborns fly their first step too.
         for (size_t i = kept; i < particles_.size(); ++i) {
-            starts_[i] = particles_[i].position;
+            const Vec3 start = particles_[i].position;
+            starts_[i] = start;
             fly(particles_[i], fall, dt);
+            lo = glm::min(lo, glm::min(start, particles_[i].position));
+            hi = glm::max(hi, glm::max(start, particles_[i].position));
         }
     }
+    pathMin_ = lo;
+    pathMax_ = hi;
+    pathBoundsFresh_ = !particles_.empty();
 }
 
 float ParticleEmitter::sizeAt(const Particle& p) const {

@@ -49,7 +49,7 @@ struct EmitterSettings {
     // flew in the last this many seconds (a jet of water), not as a puff.
     float streak = 0.f;
     // And a streak runs on into the particle emitted after it when that one
-    // is within this many metres and flying the same way: the stream is
+    // is within this many metres and flying alike: the stream is
     // drawn as one unbroken ribbon.
     float streakJoin = 0.f;
 };
@@ -92,11 +92,15 @@ class ParticleEmitter : public ComponentOf<ParticleEmitter> {
     void spawn(int count);
     void setLive(bool live);  // the emitter became active (or stopped being so)
     float random01();
-    Vec3 randomDirection(float spreadDegrees);
+    Vec3 randomDirection(float cosSpread);
     // A bounce off a surface with the given normal: the splash's scatter.
     void bounceOff(Particle& p, const Vec3& normal);
     std::vector<Particle> particles_;
     std::vector<Vec3> starts_;  // where each particle was at the start of the last step
+    // The box round every path of the last step, worked out while the
+    // particles move; stale once particles are added outside a step.
+    Vec3 pathMin_{0.f}, pathMax_{0.f};
+    bool pathBoundsFresh_ = false;
     Vec3 inheritedVelocity_{0.f};
     bool live_ = false;
     bool hasLastPosition_ = false;

@@ -29,7 +29,7 @@ template <class F>
 void eachListener(SceneObject& object, F&& call) {
     if (object.destroyPending()) return;
     for (size_t i = 0; i < object.components().size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(object.components()[i].get());
+        Behaviour* b = asBehaviour(object.components()[i].get());
         if (b && b->created() && b->isActiveAndEnabled()) call(*b);
     }
 }
@@ -108,10 +108,13 @@ void ParticleSystem::binCandidates(const Vec3& lo, const Vec3& hi) {
 void ParticleSystem::collide(ParticleEmitter& e, PhysicsWorld& physics) {
     auto& particles = e.particles_;
     auto& starts = e.starts_;
-    Vec3 lo = starts[0], hi = starts[0];
-    for (size_t i = 0; i < particles.size(); ++i) {
-        lo = glm::min(lo, glm::min(starts[i], particles[i].position));
-        hi = glm::max(hi, glm::max(starts[i], particles[i].position));
+    Vec3 lo = e.pathMin_, hi = e.pathMax_;
+    if (!e.pathBoundsFresh_) {
+        lo = hi = starts[0];
+        for (size_t i = 0; i < particles.size(); ++i) {
+            lo = glm::min(lo, glm::min(starts[i], particles[i].position));
+            hi = glm::max(hi, glm::max(starts[i], particles[i].position));
+        }
     }
     PhysicsWorld::Impl& world = physics.impl();
     world.gatherCandidates(lo, hi, e.settings.collisionMask, carrierOf(e), candidates_);
@@ -121,6 +124,23 @@ void ParticleSystem::collide(ParticleEmitter& e, PhysicsWorld& physics) {
     const bool bounce = e.settings.onHit == ParticleHit::bounce;
     const size_t side = size_t(grid_.cells);
     size_t kept = 0;
+    // A hit kills or bounces particle i; one that lives on moves down to
+    // the next kept place.
+    auto settle = [&](size_t i, const SegmentHit& hit) {
+        if (hit.object) {
+            ++e.contacts_;
+            hits_.push_back(Hit{&e.object(), hit.object});
+            if (!bounce) return;
+            Particle& p = particles[i];
+            e.bounceOff(p, hit.normal);
+            p.position = hit.point + hit.normal * 0.01f;
+        }
+        if (kept != i) {
+            particles[kept] = particles[i];
+            starts[kept] = starts[i];
+        }
+        ++kept;
+    };
     for (size_t i = 0; i < particles.size(); ++i) {
         // Read and written in place: a whole-particle copy through the stack
         // stalled on store forwarding once per particle.
@@ -129,6 +149,13 @@ void ParticleSystem::collide(ParticleEmitter& e, PhysicsWorld& physics) {
         segLo.setMin(to);
         segHi.setMax(to);
         SegmentHit hit;
+        if (side == 1) {
+            // One cell holds every candidate once.
+            for (const SegmentCandidate& c : candidates_)
+                if (overlaps(c, segLo, segHi)) world.segmentHit(c, from, to, hit);
+            settle(i, hit);
+            continue;
+        }
         const int x0 = grid_.cellOf(segLo.x(), grid_.x0, grid_.toCellX);
         const int x1 = grid_.cellOf(segHi.x(), grid_.x0, grid_.toCellX);
         const int z0 = grid_.cellOf(segLo.z(), grid_.z0, grid_.toCellZ);
@@ -147,19 +174,7 @@ void ParticleSystem::collide(ParticleEmitter& e, PhysicsWorld& physics) {
                 }
             }
         }
-        if (hit.object) {
-            ++e.contacts_;
-            hits_.push_back(Hit{&e.object(), hit.object});
-            if (!bounce) continue;
-            Particle& p = particles[i];
-            e.bounceOff(p, hit.normal);
-            p.position = hit.point + hit.normal * 0.01f;
-        }
-        if (kept != i) {
-            particles[kept] = particles[i];
-            starts[kept] = starts[i];
-        }
-        ++kept;
+        settle(i, hit);
     }
     particles.resize(kept);
     starts.resize(kept);

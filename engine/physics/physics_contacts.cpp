@@ -30,7 +30,7 @@ void eachListener(SceneObject& object, F&& call) {
     if (object.destroyPending()) return;
     // By index: a listener may add components.
     for (size_t i = 0; i < object.components().size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(object.components()[i].get());
+        Behaviour* b = asBehaviour(object.components()[i].get());
         if (b && b->created() && b->isActiveAndEnabled()) call(*b);
     }
 }

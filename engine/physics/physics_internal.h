@@ -32,11 +32,28 @@ inline btTransform toBt(const Vec3& p, const Quat& q) {
 
 bool isFinite(const Vec3& v);
 
+// The highest corner of each cell of a height grid, in the frame of its
+// Bullet shape (which centres the grid on its bounds). Particles spend most
+// of their flight over the ground but above it; a path that stays above
+// every cell under it cannot touch the grid, so it needs no ray test.
+struct HeightGridTops {
+    int cellsX = 0, cellsZ = 0;
+    float perCellX = 1.f, perCellZ = 1.f;  // cells per unit of the shape's frame
+    std::vector<float> top;                // cellsX * cellsZ, a row of x per z
+
+    // heights: columns x rows, a row of x per z, as Bullet reads them.
+    void build(const std::vector<float>& heights, int columns, int rows, float midHeight,
+               const btVector3& scale);
+    // Both ends in the shape's frame.
+    bool clearAbove(const btVector3& from, const btVector3& to) const;
+};
+
 // What a Bullet collision object stands for; its user pointer points here.
 struct PhysicsOwner {
     SceneObject* object = nullptr;  // the body's object, or the collider's own
     RigidBody* body = nullptr;      // null for static colliders
     bool trigger = false;
+    const HeightGridTops* tops = nullptr;  // height grids only
 };
 
 struct RigidBody::Impl {
@@ -75,6 +92,7 @@ struct Collider::Impl {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangles;      // mesh colliders
     std::vector<float> heights;                     // terrain colliders: Bullet reads these
+    HeightGridTops tops;                            // terrain colliders
     std::unique_ptr<btCollisionObject> standalone;  // static colliders and triggers
     PhysicsOwner owner;
     RigidBody* body = nullptr;      // the body this collider belongs to, if any
@@ -91,6 +109,8 @@ struct Collider::Impl {
 struct SegmentCandidate {
     const btCollisionObject* object = nullptr;
     btVector3 aabbMin, aabbMax;
+    const HeightGridTops* tops = nullptr;  // height grids: with the world-to-shape pose
+    btTransform toShape;
 };
 
 struct SegmentHit {

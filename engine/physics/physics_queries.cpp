@@ -43,7 +43,12 @@ struct CandidateCallback : btBroadphaseAabbCallback {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!collidesOnLayers(o, layerMask)) return true;
         if (static_cast<const PhysicsOwner*>(o->getUserPointer())->object == ignore) return true;
-        out.push_back(SegmentCandidate{o, proxy->m_aabbMin, proxy->m_aabbMax});
+        SegmentCandidate& c = out.emplace_back();
+        c.object = o;
+        c.aabbMin = proxy->m_aabbMin;
+        c.aabbMax = proxy->m_aabbMax;
+        c.tops = static_cast<const PhysicsOwner*>(o->getUserPointer())->tops;
+        if (c.tops) c.toShape = o->getWorldTransform().inverse();
         return true;
     }
     uint32_t layerMask;
@@ -120,6 +125,7 @@ void PhysicsWorld::Impl::gatherCandidates(const Vec3& min, const Vec3& max, uint
 
 bool PhysicsWorld::Impl::segmentHit(const SegmentCandidate& c, const btVector3& from,
                                     const btVector3& to, SegmentHit& hit) const {
+    if (c.tops && c.tops->clearAbove(c.toShape(from), c.toShape(to))) return false;
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
     const btTransform start(btQuaternion::getIdentity(), from),
         end(btQuaternion::getIdentity(), to);

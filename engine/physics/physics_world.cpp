@@ -238,7 +238,8 @@ void PhysicsWorld::Impl::refreshCollider(Collider& c) {
     }
     ci.usable = true;
     const bool partOfBody = ci.body && !c.isTrigger();
-    ci.owner = PhysicsOwner{partOfBody ? &ci.body->object() : &c.object(), ci.body, c.isTrigger()};
+    ci.owner = PhysicsOwner{partOfBody ? &ci.body->object() : &c.object(), ci.body, c.isTrigger(),
+                            ci.tops.top.empty() ? nullptr : &ci.tops};
     if (partOfBody) return;
 
     auto object = std::make_unique<btCollisionObject>();

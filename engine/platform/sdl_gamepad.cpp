@@ -41,7 +41,7 @@ struct Binding {
 // The keys the game reads, by the controls that press them.
 // clang-format off
 constexpr Binding kBindings[] = {
-    {kA, "f"},
+    {kA, "f"}, {kA, "gamepad_a"},
     {kB, "escape"}, {kStart, "escape"}, {kBack, "escape"},
     {kX, "c"},
     {kY, "return"},
@@ -57,7 +57,7 @@ constexpr Binding kBindings[] = {
 
 // Each key once, in a fixed order: bit i of a key mask is kKeys[i].
 constexpr std::string_view kKeys[] = {"f", "escape", "c",    "return", "space", "w",
-                                      "s", "up",     "down", "left",   "right"};
+                                      "s", "up",     "down", "left",   "right", "gamepad_a"};
 static_assert(std::size(kKeys) <= 32);
 
 constexpr int keyIndex(std::string_view key) {

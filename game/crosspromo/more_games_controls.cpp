@@ -46,11 +46,15 @@ void MoreGamesBannerSpot::onStart() {
 Routine MoreGamesBannerSpot::request() {
     // The screen hands its canvas to the ads service as it starts, in an
     // order of its own; until then the banner would go to the last screen's.
+    // Never while a dialog is open: it would land on top of it, under the
+    // player's finger.
     World* w = &world();
     Ref<SceneObject> own = canvas;
-    WaitUntil ready{[w, own] {
+    Ref<MoreGamesBannerSpot> self(this);
+    WaitUntil ready{[w, own, self] {
         AdsManager* ads = AdsManager::Instance(*w);
-        return own && ads && ads->GetCanvas() == own.get() && catalogueHasGame(*w);
+        return self && !self->covered() && own && ads && ads->GetCanvas() == own.get() &&
+               catalogueHasGame(*w);
     }};
     co_await ready;
     MoreGameData* catalogue = MoreGameData::Instance(world());
@@ -59,13 +63,18 @@ Routine MoreGamesBannerSpot::request() {
     requested_ = true;
 }
 
+bool MoreGamesBannerSpot::covered() const {
+    for (const Ref<SceneObject>& o : coveredBy)
+        if (o && o->activeInHierarchy()) return true;
+    return false;
+}
+
 void MoreGamesBannerSpot::onUpdate() {
     MoreGameData* catalogue = MoreGameData::Instance(world());
     SceneObject* banner = catalogue ? catalogue->tempBanner.get() : nullptr;
-    if (!banner || banner->destroyPending()) return;
-    bool covered = false;
-    for (const Ref<SceneObject>& o : coveredBy) covered |= o && o->activeInHierarchy();
-    if (banner->activeSelf() == covered) banner->setActive(!covered);
+    if (!requested_ || !banner || banner->destroyPending()) return;
+    const bool hide = covered();
+    if (banner->activeSelf() == hide) banner->setActive(!hide);
 }
 
 void MoreGamesBannerSpot::onDestroy() {

@@ -49,6 +49,7 @@ class MoreGamesBannerSpot : public BehaviourOf<MoreGamesBannerSpot> {
 
   private:
     Routine request();
+    bool covered() const;
     bool requested_ = false;
 };
 

@@ -72,7 +72,7 @@ void MenuKeyNavigation::onUpdate() {
     if (in.keyDown("down")) move({0.f, 1.f});
     if (in.keyDown("left")) move({-1.f, 0.f});
     if (in.keyDown("right")) move({1.f, 0.f});
-    if (in.keyDown("return") || in.keyDown("f")) {
+    if (in.keyDown("return") || in.keyDown("gamepad_a")) {
         Button* b = focus_.get();
         bool pressable = false;
         for (Button* r : reachable()) pressable |= r == b;

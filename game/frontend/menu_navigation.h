@@ -1,7 +1,8 @@
 #pragma once
 // Keyboard and gamepad play of the menu screens: the arrow keys (a pad's
 // d-pad and stick) move a highlight between the buttons a finger could
-// press right now, and Return (a pad's A or Y) presses the highlighted one
+// press right now, and Return (a pad's A or Y; not the keyboard's F, the
+// fire key, which a pad's A also holds) presses the highlighted one
 // through the same pointer input a touch uses, so a covered, hidden or
 // locked button cannot be pressed this way either.
 #include <string_view>

@@ -17,7 +17,7 @@ grep -q "drive: failed at line 1: click NoSuchButton: no active, interactable bu
 
 printf 'wait-scene MainMenu\nfly away\n' >"$WORK/unknown.drive"
 code=0
-"$GAME" --headless --drive "$WORK/unknown.drive" >"$WORK/out" 2>"$WORK/err" || code=$?
+"$GAME" --headless --data-dir "$WORK/data" --drive "$WORK/unknown.drive" >"$WORK/out" 2>"$WORK/err" || code=$?
 [[ $code -eq 2 ]] || fail "exit $code for an unknown step, expected 2"
 grep -q "line 2: unknown step 'fly'" "$WORK/err" || fail "the unknown step is not named"
 echo ok

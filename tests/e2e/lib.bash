@@ -3,6 +3,8 @@ set -euo pipefail
 GAME=$1
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+# Runs that name no data folder keep out of the user's own (and of each other's).
+export XDG_DATA_HOME="$WORK/xdg-data"
 fail() { echo "FAIL: $*" >&2; [[ -f "$WORK/out" ]] && tail -20 "$WORK/out" >&2; exit 1; }
 # run ARGS... : runs the game, stdout in $WORK/out, stderr in $WORK/err; sets $RESULT
 run() {

@@ -2,6 +2,8 @@
 // particle dies (or bounces); masks and the emitter's own body are skipped.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/particles/particle_emitter.h"
 #include "engine/physics/physics_scene.h"
 
@@ -209,6 +211,64 @@ TEST(ParticleCollision, FallingSprayLandsOnTerrain) {
     s.steps(100);
     EXPECT_EQ(onLand.count("particle Hose"), 40);
     EXPECT_EQ(e.particleCount(), 0u);
+}
+
+// A wide spray over a bumpy height grid that is moved, turned and scaled,
+// with part of the spray falling past its edge: every step, exactly the
+// particles whose path the world's own ray test finds touching the ground
+// die, and the rest fly on where their flight takes them.
+TEST(ParticleCollision, PathsOverABumpyTurnedGridDieExactlyWhereTheirRaysMeetIt) {
+    PhysicsScene s;
+    SceneObject& land = s.world.create("Land");
+    land.setPosition({-6.f, -1.f, -20.f});
+    land.setLocalEulerAngles({0.f, 30.f, 0.f});
+    land.setLocalScale({1.5f, 2.f, 0.75f});
+    constexpr int kSide = 17;
+    std::vector<float> heights(kSide * kSide);
+    for (int z = 0; z < kSide; ++z)
+        for (int x = 0; x < kSide; ++x)
+            heights[size_t(z * kSide + x)] = std::sin(float(x) * 0.9f) * std::cos(float(z) * 0.7f) +
+                                             float((x * 7 + z * 3) % 5) * 0.3f;
+    land.add<TerrainCollider>(
+        TerrainColliderDef{.columns = kSide, .rows = kSide, .cellSize = 2.f, .heights = heights});
+    SceneObject& hose = s.world.create("Hose");
+    hose.setPosition({13.f, 6.f, -7.f});  // a few metres in from the grid's far edge
+    hose.setLocalEulerAngles({70.f, 0.f, 0.f});
+    constexpr float kGravityFactor = 0.5f;
+    auto& e = hose.add<ParticleEmitter>(EmitterSettings{.rate = 0.f,
+                                                        .burst = 400,
+                                                        .lifetime = 10.f,
+                                                        .startSpeed = 6.f,
+                                                        .spreadAngle = 70.f,
+                                                        .gravityFactor = kGravityFactor,
+                                                        .maxParticles = 400,
+                                                        .looping = false,
+                                                        .collides = true});
+    e.play();
+    const float dt = 0.02f;
+    const Vec3 fall = s.physics().gravity() * kGravityFactor * dt;
+    uint64_t expectedHits = 0;
+    for (int step = 0; step < 150; ++step) {
+        const std::vector<Particle> before = e.particles();
+        std::vector<Vec3> survivors;
+        for (const Particle& p : before) {
+            const Vec3 to = p.position + (p.velocity + fall) * dt;
+            RaycastHit hit;
+            const float length = glm::length(to - p.position);
+            if (s.physics().raycast(p.position, to - p.position, length, hit))
+                ++expectedHits;
+            else
+                survivors.push_back(to);
+        }
+        s.steps(1);
+        ASSERT_EQ(e.particleCount(), survivors.size()) << "step " << step;
+        for (size_t i = 0; i < survivors.size(); ++i)
+            ASSERT_EQ(e.particles()[i].position, survivors[i]) << "step " << step;
+        ASSERT_EQ(e.contactCount(), expectedHits) << "step " << step;
+    }
+    // Most land on the grid; some fall past its edge and fly on.
+    EXPECT_GT(e.contactCount(), 250u);
+    EXPECT_GT(e.particleCount(), 50u);
 }
 
 }  // namespace

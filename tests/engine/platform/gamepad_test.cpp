@@ -232,6 +232,16 @@ TEST_F(Gamepad, KeysHeldTwiceWaitForTheLastToLetGo) {
     EXPECT_TRUE(input.keyUp("left"));
 }
 
+TEST_F(Gamepad, AHoldsFireAndAKeyOfItsOwnForMenus) {
+    pad().button(SDL_CONTROLLER_BUTTON_A, true);
+    frame();
+    EXPECT_TRUE(input.keyDown("f"));
+    EXPECT_TRUE(input.keyDown("gamepad_a"));
+    pad().button(SDL_CONTROLLER_BUTTON_A, false);
+    frame();
+    EXPECT_TRUE(input.keyUp("gamepad_a"));
+}
+
 TEST_F(Gamepad, RemovingAPadLetsGoOfWhatItHeld) {
     pads.push_back(VirtualPad::attach());
     frame();

@@ -142,6 +142,12 @@ TEST_F(MenuCrossPromo, KeysReachTheFeaturedGameItsDownloadAndItsExit) {
     // past its "Play now" to "Featured game".
     for (const char* k : {"down", "up", "down", "down"}) key(k);
     ASSERT_EQ(nav->focused(), f.button("FeaturedGame"));
+    key("f");  // the keyboard's fire key presses nothing on a menu
+    EXPECT_FALSE(catalogue->IsIntertitial);
+    key("gamepad_a");
+    ASSERT_TRUE(catalogue->tempInterstitial);
+    key("escape");
+    ASSERT_EQ(nav->focused(), f.button("FeaturedGame"));
     key("return");
     ASSERT_TRUE(catalogue->tempInterstitial);
     auto* view = catalogue->tempInterstitial->getInChildren<MoreGames_Loading>();
