@@ -78,8 +78,11 @@ std::vector<ParticleEmitter*> buildHoseEmitters(World& world, SceneObject& nozzl
     for (float side : looks.hoseStreams) {
         stream("Water", side, looks.hoseWater)->setTag("particle");
         stream("Mist", side, looks.hoseMist);
-        stream("Spray", side, looks.hoseSpray);
     }
+    // After every water stream: an emitter's random sequence follows its
+    // object's place in the scene, so the drops that count scatter as they
+    // always have.
+    for (float side : looks.hoseStreams) stream("Spray", side, looks.hoseSpray);
     return hose;
 }
 
