@@ -214,12 +214,12 @@ void Renderer::gatherParticles() {
 }
 
 // A drop's streak runs back to the drop that left the nozzle after it, when
-// that one is near and flying alike (within 15 % of its velocity): a stream of drops becomes one
-// ribbon along the jet's arc. A drop with no such neighbour (the jet's
-// newest, or one that splashed off a roof) trails back along its own
-// velocity for `streak` seconds, but never behind where it left the
-// nozzle: a fresh drop is a short bead at the hose's mouth, not a line back
-// into the helicopter.
+// that one is near and flying alike (within 15 % of its velocity): a stream
+// of drops becomes one ribbon along the jet's arc. A drop with no such
+// neighbour (the jet's newest, or one that splashed off a roof) trails back
+// along its own velocity for `streak` seconds, but never behind where it
+// left the nozzle: a fresh drop is a short bead at the hose's mouth, not a
+// line back into the helicopter.
 void Renderer::gatherStreaks(const ParticleEmitter& e) {
     const auto& all = e.particles();
     const float join = e.settings.streakJoin;
