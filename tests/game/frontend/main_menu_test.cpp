@@ -16,7 +16,7 @@ using Events = std::vector<std::string>;
 TEST(MainMenu, EveryStartResetsRemoveAdsKeepsTheScreenAwakeAndReportsTheVisit) {
     MenuSceneFixture f;
     f.world.prefs().setString("RemoveAds", "true");
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     EXPECT_EQ(f.world.prefs().getString("RemoveAds"), "false");
     EXPECT_TRUE(f.world.app().screenKeptAwake());
     EXPECT_EQ(f.analytics->count("Main Menu"), 1);
@@ -26,7 +26,7 @@ TEST(MainMenu, EveryStartResetsRemoveAdsKeepsTheScreenAwakeAndReportsTheVisit) {
 
 TEST(MainMenu, RemoveAdsThenUnlockAllBeforeTheRewardGrantsUnlockAllOnce) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("RemoveAds");
     f.press("UnlockAll");
     f.press("UnlockAll");
@@ -51,21 +51,21 @@ TEST(MainMenu, RemoveAdsThenUnlockAllBeforeTheRewardGrantsUnlockAllOnce) {
 
 TEST(MainMenu, RemoveAdsLastsUntilTheMenuStartsAgain) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("RemoveAds");
     f.adverts->grant();
     EXPECT_EQ(f.world.prefs().getString("RemoveAds"), "true");
     EXPECT_EQ(f.analytics->count("Remove Ads Purchase Sucessful"), 1);
     AdsManager::Instance(f.world)->ShowInterstitial(false);
     EXPECT_EQ(f.adverts->count("interstitial"), 0);
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     EXPECT_EQ(f.world.prefs().getString("RemoveAds"), "false");
 }
 
 TEST(MainMenu, PlayWaitsATenthOfASecondEvenWithSoundOff) {
     MenuSceneFixture f;
     Constants::setSound(f.world.prefs(), 1);
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.soundsStarted();
     f.press("Play");
     f.driver.runSeconds(0.05);
@@ -77,7 +77,7 @@ TEST(MainMenu, PlayWaitsATenthOfASecondEvenWithSoundOff) {
 
 TEST(MainMenu, RateOpensThisGamesStorePageAfterTheClick) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("RateUs");
     EXPECT_TRUE(f.world.app().openedUrls().empty());
     f.driver.runSeconds(0.12);
@@ -88,7 +88,7 @@ TEST(MainMenu, RateOpensThisGamesStorePageAfterTheClick) {
 
 TEST(MainMenu, MoreGamesPanelOpensWithItsEventAndTheBackKeyClosesOnlyTheQuitDialog) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("MoreGames");
     EXPECT_TRUE(f.object("MoreGamesPanel")->activeSelf());
     EXPECT_EQ(f.analytics->count("More Games"), 1);
@@ -123,7 +123,7 @@ TEST_P(SettingsToggles, ShowTheStoredFlagsAndFlipThem) {
     const ToggleCase& c = GetParam();
     MenuSceneFixture f;
     if (c.storedSound >= 0) f.world.prefs().setInt("sound", c.storedSound);
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("Settings");
     Prefs& prefs = f.world.prefs();
     EXPECT_EQ(prefs.getInt("music", -1), 0);
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, SettingsToggles,
 
 TEST(SettingsDialog, MusicToggleStopsAndStartsTheMenuMusic) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("Settings");
     AudioSource* music = GameController::Instance(f.world).soundController->audio[0].get();
     ASSERT_TRUE(music->isPlaying());
@@ -159,7 +159,7 @@ TEST(SettingsDialog, MusicToggleStopsAndStartsTheMenuMusic) {
 
 TEST(SettingsDialog, FirstOpeningClicksTwiceLaterOpeningsOnce) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.soundsStarted();
     f.press("Settings");
     EXPECT_EQ(f.soundsStarted(), 2);
@@ -172,7 +172,7 @@ TEST(SettingsDialog, FirstOpeningClicksTwiceLaterOpeningsOnce) {
 
 TEST(QuitDialog, GameExitIsSentOnceNoClosesYesQuits) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("Quit");
     EXPECT_EQ(f.analytics->count("Game Exit"), 1);
     EXPECT_EQ(f.object("ExitUI")->tag(), "QuitUI");
@@ -187,7 +187,7 @@ TEST(QuitDialog, GameExitIsSentOnceNoClosesYesQuits) {
 
 TEST(QuitDialog, LinksOpenTheirAddressesWithoutClosingTheDialog) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     const LinkSettings links = loadLinkSettings(f.world.assetPath("settings/links.json"));
     f.press("Quit");
     for (const char* b :
@@ -202,7 +202,7 @@ TEST(QuitDialog, LinksOpenTheirAddressesWithoutClosingTheDialog) {
 
 TEST(PrivacyPolicy, OpensTheBuildAccountsPolicyAndNothingForNone) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     const LinkSettings links = loadLinkSettings(f.world.assetPath("settings/links.json"));
     ASSERT_GE(links.account, 1);
     f.press("Settings");
