@@ -1,10 +1,14 @@
 #include "app/drive_script.h"
 
 #include <charconv>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/net/http_client.h"
+#include "engine/render/image_decoder.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
@@ -15,18 +19,29 @@ namespace ember {
 namespace {
 
 constexpr double kDefaultSceneTimeout = 30.0;
+// A routine resumes the frame after its download ends and may start the next
+// one then, so "nothing in flight" must hold for a few frames in a row.
+constexpr int kIdleFramesForDownloadsDone = 5;
 
 struct Verb {
     const char* name;
     size_t minWords, maxWords;
 };
-const Verb kVerbs[] = {{"click", 1, 1},          {"key", 1, 1},
-                       {"wait", 1, 1},           {"wait-scene", 1, 2},
-                       {"wait-active", 1, 2},    {"expect-scene", 1, 1},
-                       {"expect-active", 1, 1},  {"expect-inactive", 1, 1},
-                       {"expect-text", 2, 1000}, {"expect-interactable", 1, 1},
-                       {"expect-locked", 1, 1},  {"screenshot", 1, 1},
-                       {"autopilot", 0, 0},      {"quit", 0, 0}};
+const Verb kVerbs[] = {{"click", 1, 1},
+                       {"key", 1, 1},
+                       {"wait", 1, 1},
+                       {"wait-scene", 1, 2},
+                       {"wait-active", 1, 2},
+                       {"expect-scene", 1, 1},
+                       {"expect-active", 1, 1},
+                       {"expect-inactive", 1, 1},
+                       {"expect-text", 2, 1000},
+                       {"expect-interactable", 1, 1},
+                       {"expect-locked", 1, 1},
+                       {"screenshot", 1, 1},
+                       {"wait-downloads", 0, 1},
+                       {"autopilot", 0, 0},
+                       {"quit", 0, 0}};
 
 bool toSeconds(const std::string& text, double& out) {
     const char* end = text.data() + text.size();
@@ -76,7 +91,9 @@ std::optional<std::vector<DriveStep>> parseDriveScript(const std::string& text,
         double seconds = 0.0;
         if ((step.verb == "wait" && !toSeconds(step.words[0], seconds)) ||
             ((step.verb == "wait-scene" || step.verb == "wait-active") && step.words.size() == 2 &&
-             !toSeconds(step.words[1], seconds))) {
+             !toSeconds(step.words[1], seconds)) ||
+            (step.verb == "wait-downloads" && step.words.size() == 1 &&
+             !toSeconds(step.words[0], seconds))) {
             error = "line " + std::to_string(number) + ": '" + step.words.back() +
                     "' is not a number of seconds";
             return std::nullopt;
@@ -110,6 +127,28 @@ SceneObject* DriveScript::findObject(std::string_view name, bool activeOnly) con
 DriveScript::Progress DriveScript::fail(const DriveStep& step, const std::string& why) {
     logError("drive: failed at line ", step.line, ": ", step.source, ": ", why);
     return Progress::failed;
+}
+
+bool DriveScript::downloadsInFlight() const {
+    const HttpClient* http = world().findSubsystem<HttpClient>();
+    const ImageDecoder* decoder = world().findSubsystem<ImageDecoder>();
+    return (http && http->inFlight() > 0) || (decoder && decoder->pending() > 0);
+}
+
+DriveScript::Progress DriveScript::waitForDownloads(const DriveStep& step, double now) {
+    if (!downloadsInFlight()) {
+        if (++idleFrames_ >= kIdleFramesForDownloadsDone) return Progress::done;
+        return Progress::waiting;
+    }
+    idleFrames_ = 0;
+    double timeout = kDefaultSceneTimeout;
+    if (!step.words.empty()) toSeconds(step.words[0], timeout);
+    if (now - stepStart_ > timeout)
+        return fail(step, "downloads still in flight after " + std::to_string(timeout) + " s");
+    // A run without a window races through its frames far faster than the
+    // download and decoder threads deliver; give them the machine meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return Progress::waiting;
 }
 
 DriveScript::Progress DriveScript::run(const DriveStep& step) {
@@ -163,6 +202,7 @@ DriveScript::Progress DriveScript::run(const DriveStep& step) {
             return fail(step, "'" + name + "' not active after " + std::to_string(timeout) + " s");
         return Progress::waiting;
     }
+    if (verb == "wait-downloads") return waitForDownloads(step, now);
     if (verb == "expect-scene") {
         if (world().sceneName() == name) return Progress::done;
         return fail(step, "the scene is '" + world().sceneName() + "'");
@@ -222,6 +262,7 @@ void DriveScript::onUpdate() {
             stepBegun_ = true;
             stepStart_ = time().realTime();
             stepFrames_ = 0;
+            idleFrames_ = 0;
         }
         const Progress p = run(step);
         if (p == Progress::failed) {

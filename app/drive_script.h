@@ -58,11 +58,14 @@ class DriveScript : public BehaviourOf<DriveScript> {
     Progress run(const DriveStep& step);
     Progress fail(const DriveStep& step, const std::string& why);
     SceneObject* findObject(std::string_view name, bool activeOnly) const;
+    bool downloadsInFlight() const;
+    Progress waitForDownloads(const DriveStep& step, double now);
 
     size_t next_ = 0;
     bool stepBegun_ = false;
     double stepStart_ = 0.0;
     int stepFrames_ = 0;
+    int idleFrames_ = 0;
     bool failed_ = false;
     Vec2 clickAt_{0.f};
 };

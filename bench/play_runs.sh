@@ -27,7 +27,8 @@ echo "== time to the first play frame (headless, one frame)"
 hyperfine -N --warmup 2 --runs 15 "$game --headless --data-dir $data/c --level 1 --quit-after 0.016" 2>/dev/null |
     grep -E "Time|Range"
 
-echo "== offscreen 1280x720 in flight, LP_NUM_THREADS=2 (uncapped)"
-SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 EMBER_UNCAPPED=1 \
-    "$game" --data-dir "$data/d" --level 3 --autopilot --quit-after 30 >/dev/null 2>&1 || true
+echo "== offscreen 1280x720 in flight, LP_NUM_THREADS=2 (uncapped), and its peak memory"
+SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 EMBER_UNCAPPED=1 /usr/bin/time -v \
+    "$game" --data-dir "$data/d" --level 3 --autopilot --quit-after 30 2>&1 >/dev/null |
+    grep "Maximum resident" || true
 grep "frames in play" "$data/d/log.txt" | tail -1

@@ -627,6 +627,30 @@ void PlayPassSplit(benchmark::State& state) {
     std::printf("%-14s %6.2f ms\n", "floor", median(floors));
 }
 
+// What the ground's coarser levels far away save: frames taking turns with
+// the terrain drawn at full detail everywhere and at its shipped distances.
+void PlayGroundDetail(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    MeshRenderer* terrain = play.world->findByName("Terrain")->get<MeshRenderer>();
+    const std::vector<float> shipped = terrain->detailDistances;
+    std::vector<double> full, coarse;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool far = turn++ % 2 == 1;
+        terrain->detailDistances = far ? shipped : std::vector<float>{};
+        (far ? coarse : full).push_back(play.frame());
+        state.SetIterationTime((far ? coarse : full).back() / 1000.0);
+    }
+    terrain->detailDistances = shipped;
+    const double f = median(full), c = median(coarse);
+    state.counters["full_detail_ms"] = f;
+    state.counters["shipped_ms"] = c;
+    std::printf("ground at full detail %.2f ms, with its far levels %.2f ms: %.1f %% less\n", f, c,
+                100.0 * (f - c) / f);
+}
+
 // The stage both look shots share: a window-backed world with a sun, the
 // sky and a flat green ground. Null, with the benchmark skipped, when
 // RENDER_FRAME_SHOTS names no folder or no window opens.
@@ -720,6 +744,10 @@ BENCHMARK(RendererOverBare)
 BENCHMARK(HelicopterShots)->Iterations(3);
 BENCHMARK(SiteShots)->Iterations(3);
 BENCHMARK(PlayOverFloor)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayGroundDetail)
+    ->UseManualTime()
+    ->Iterations(kPlay.frames)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayPassSplit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

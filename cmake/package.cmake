@@ -1,7 +1,8 @@
 # cpack -G DEB: a Debian package of the installed layout under /usr. Its
 # library dependencies come from dpkg-shlibdeps reading the executable, so
 # they name exactly the runtime libraries it links; the UI font is read at
-# run time and has to be named by hand.
+# run time, and SDL and libcurl are opened when first needed (see
+# engine/platform/sdl_loader.cpp), so those have to be named by hand.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME emberpatrol)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -20,7 +21,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${EMBER_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-2.0-0 (>= 2.26), libcurl4 (>= 7.85)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Packages are made from a release build; a sanitizer build is for tests.
 if(EMBER_SANITIZE)

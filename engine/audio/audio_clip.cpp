@@ -47,13 +47,13 @@ void AudioClip::make() const {
     // two threads ask at the same time.
     std::call_once(made_, [&] {
         if (!maker_) return;
-        std::future<std::vector<float>> job;
+        std::future<std::vector<int16_t>> job;
         {
             std::lock_guard lock(preparing_);
             taken_ = true;
             job = std::move(prepared_);
         }
-        samples_ = toPcm(job.valid() ? job.get() : maker_());
+        samples_ = job.valid() ? job.get() : toPcm(maker_());
         ready_ = true;
         if (frames_ != 0 && samples_.size() != frames_)
             logWarning("audio: clip '", name_, "' came out ", samples_.size(),
@@ -65,7 +65,8 @@ void AudioClip::prepare() const {
     if (!maker_ || ready_) return;
     std::lock_guard lock(preparing_);
     if (taken_ || prepared_.valid()) return;
-    prepared_ = std::async(std::launch::async, maker_);
+    // Converted there too: the float samples never reach this thread.
+    prepared_ = std::async(std::launch::async, [this] { return toPcm(maker_()); });
 }
 
 bool AudioClip::made() const {

@@ -54,7 +54,7 @@ class AudioClip {
     mutable std::once_flag made_;
     mutable std::atomic<bool> ready_{false};
     mutable std::mutex preparing_;
-    mutable std::future<std::vector<float>> prepared_;
+    mutable std::future<std::vector<int16_t>> prepared_;
     mutable bool taken_ = false;  // the samples are being made (or were) here
     mutable std::vector<int16_t> samples_;
 };

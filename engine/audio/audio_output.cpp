@@ -13,6 +13,10 @@
 namespace ember {
 namespace {
 
+// The game uses no effects, and each auxiliary send costs every one of the
+// context's voices its own mixing state (about 0.8 MB for the default two).
+const int kContextAttributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+
 ALCdevice* asDevice(void* p) {
     return static_cast<ALCdevice*>(p);
 }
@@ -42,7 +46,7 @@ bool AudioOutput::open(const std::string& deviceName) {
     ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!device) return false;
     device_ = device;
-    if (!createContext(nullptr)) return false;
+    if (!createContext(kContextAttributes)) return false;
     const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
     deviceName_ = name ? name : "unnamed";
     return true;
@@ -64,6 +68,8 @@ bool AudioOutput::openLoopback(int sampleRate) {
                               ALC_FLOAT_SOFT,
                               ALC_FREQUENCY,
                               sampleRate,
+                              ALC_MAX_AUXILIARY_SENDS,
+                              0,
                               0};
     if (!createContext(attributes)) return false;
     deviceName_ = "loopback";

@@ -124,8 +124,19 @@ struct PhysicsWorld::Impl {
     explicit Impl(World& world);
     ~Impl();
 
+    // Bullet lays out and touches its default pools (4,096 contact manifolds
+    // and as many collision algorithms, about 4 MB) when the world is made,
+    // at every start; a level's bodies touch a handful of things at once, and
+    // Bullet allocates past the pools should they ever run out.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+
     World& world;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{poolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -42,6 +42,13 @@ AssetsLookup findAssetsDir(const std::string& executableDir, const std::string& 
 }
 
 std::string executableDir() {
+#ifdef __linux__
+    // What SDL would read too; asking the kernel directly keeps a headless
+    // start from loading SDL at all.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && self.is_absolute()) return self.parent_path().string();
+#endif
     // Needs no SDL_Init; the folder comes with a trailing separator.
     char* base = SDL_GetBasePath();
     if (!base) return {};

@@ -88,6 +88,9 @@ std::shared_ptr<const Font> Font::load(const std::string& path, std::string* err
     if (offset < 0 || !stbtt_InitFont(&font->impl_->info, font->impl_->file.data(), offset))
         return fail("not a TrueType font: " + path);
     if (!font->bake(error)) return nullptr;
+    // Everything drawing and measuring needs is in the atlas and the tables
+    // now; the font file (about 0.75 MB) is not read again.
+    font->impl_.reset();
     return font;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/core/log.h"
+#include "engine/render/grid_chunks.h"
 
 namespace ember {
 
@@ -77,6 +78,7 @@ std::vector<MeshChunk> buildChunks(const Mesh& mesh, const std::vector<GpuVertex
             c.boundsMin = glm::min(c.boundsMin, mesh.vertices[i].position);
             c.boundsMax = glm::max(c.boundsMax, mesh.vertices[i].position);
         }
+        c.levels[0] = {c.count, c.byteOffset};
         chunks.push_back(c);
     }
     return chunks;
@@ -136,13 +138,24 @@ void GpuCache::upload(GpuMesh& slot, const Mesh& mesh) {
     const bool valid = std::all_of(mesh.indices.begin(), mesh.indices.end(),
                                    [&](uint32_t i) { return i < limit; });
     std::vector<GpuVertex> vertices = gpuVertices(mesh), chunkVertices;
+    std::vector<GpuGridVertex> gridVertices;
     std::vector<uint32_t> indices;
     slot.chunks.clear();
+    slot.detailLevels = 1;
+    slot.chunkDiagonal = 0.f;
+    bool grid = false;
     if (!valid) {
         logError("mesh: an index points past its ", limit, " vertices; not drawn");
     } else if (mesh.indices.size() / 3 > size_t(kChunkTriangles)) {
-        slot.chunks = buildChunks(mesh, vertices, chunkVertices, indices);
-        vertices.swap(chunkVertices);
+        grid = buildGridChunks(mesh, vertices, gridVertices, indices, slot.chunks,
+                               slot.detailLevels, slot.chunkDiagonal);
+        if (!grid) {
+            indices.clear();
+            slot.chunks.clear();
+            slot.detailLevels = 1;
+            slot.chunks = buildChunks(mesh, vertices, chunkVertices, indices);
+            vertices.swap(chunkVertices);
+        }
     } else {
         indices.assign(mesh.indices.begin(),
                        mesh.indices.end() - ptrdiff_t(mesh.indices.size() % 3));
@@ -150,9 +163,13 @@ void GpuCache::upload(GpuMesh& slot, const Mesh& mesh) {
 
     glBindVertexArray(slot.vao);
     glBindBuffer(GL_ARRAY_BUFFER, slot.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GpuVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(GpuVertex);
+    if (grid)
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(gridVertices.size() * sizeof(GpuGridVertex)),
+                     gridVertices.data(), GL_STATIC_DRAW);
+    else
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GpuVertex)),
+                     vertices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = grid ? sizeof(GpuGridVertex) : sizeof(GpuVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
                           (void*)(offsetof(GpuVertex, vertex) + offsetof(Vertex, position)));
@@ -165,6 +182,17 @@ void GpuCache::upload(GpuMesh& slot, const Mesh& mesh) {
     glEnableVertexAttribArray(12);
     glVertexAttribPointer(12, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           (void*)offsetof(GpuVertex, rgba));
+    if (grid) {
+        glEnableVertexAttribArray(13);
+        glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, stride,
+                              (void*)offsetof(GpuGridVertex, morph));
+        glEnableVertexAttribArray(14);
+        glVertexAttribPointer(14, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              (void*)offsetof(GpuGridVertex, morphRgba));
+    } else {
+        glDisableVertexAttribArray(13);
+        glDisableVertexAttribArray(14);
+    }
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),

@@ -3,6 +3,7 @@
 // freed once their source is gone (weak references, swept between frames).
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,12 +15,22 @@
 
 namespace ember {
 
+// Levels of detail of a chunked height grid: every height, every 2nd, every 4th.
+inline constexpr int kDetailLevels = 3;
+
+struct ChunkRun {
+    GLsizei count = 0;  // indices; 0 where the level was not built
+    size_t byteOffset = 0;
+};
+
 // A large mesh is split into spatial chunks so the camera can skip the parts
-// it does not see (a terrain seen from low altitude shows a fraction).
+// it does not see (a terrain seen from low altitude shows a fraction). A
+// height grid's chunks also hold coarser versions of themselves.
 struct MeshChunk {
     GLsizei count;
     size_t byteOffset;
     Vec3 boundsMin, boundsMax;
+    std::array<ChunkRun, kDetailLevels> levels{};  // levels[0] is count, byteOffset
 };
 
 struct GpuMesh {
@@ -29,6 +40,10 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     Vec3 boundsMin{0.f}, boundsMax{0.f};
     std::vector<MeshChunk> chunks;  // empty for small meshes
+    // A height grid's chunks, in GpuGridVertex layout: how many levels of
+    // detail they have, and the longest diagonal of a chunk.
+    int detailLevels = 1;
+    float chunkDiagonal = 0.f;
 };
 
 struct GpuTexture {
@@ -46,6 +61,15 @@ struct GpuTarget {
 struct GpuVertex {
     Vertex vertex;
     uint8_t rgba[4];
+};
+
+// A height grid's vertex: the vertex, and where it eases to as the next
+// coarser level takes over (attribute locations 13 and 14): the normal and
+// height there, and the colour.
+struct GpuGridVertex {
+    GpuVertex base;
+    float morph[4];
+    uint8_t morphRgba[4];
 };
 
 // Per-instance data of a mesh draw, matching attribute locations 3-11.

@@ -131,13 +131,15 @@ std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments) {
     return finish(m);
 }
 
-std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments) {
+std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments, bool caps) {
     segments = std::max(segments, 3);
     auto m = std::make_shared<Mesh>();
     const float h = height * 0.5f;
     addBand(*m, {{radius, -h, 1.f, 0.f, 1.f}, {radius, h, 1.f, 0.f, 0.f}}, segments);
-    addCap(*m, radius, h, 1.f, segments);
-    addCap(*m, radius, -h, -1.f, segments);
+    if (caps) {
+        addCap(*m, radius, h, 1.f, segments);
+        addCap(*m, radius, -h, -1.f, segments);
+    }
     return finish(m);
 }
 
@@ -227,6 +229,8 @@ std::shared_ptr<Mesh> Mesh::terrain(int columns, int rows, float cellSize,
             addQuad(*m, a, a + 1, a + 1 + uint32_t(columns), a + uint32_t(columns));
         }
     }
+    m->gridColumns = columns;
+    m->gridRows = rows;
     return finish(m);
 }
 

@@ -24,12 +24,17 @@ class Mesh {
     // fetching texels, which a software rasteriser pays for on every pixel.
     std::vector<Vec4> colours;
     Vec3 boundsMin{0.f}, boundsMax{0.f};
+    // Set by terrain(): the vertices are a grid of heights, row by row, and
+    // every grid cell is two triangles split along the same diagonal. The
+    // renderer can then draw far parts of a large grid with fewer triangles.
+    int gridColumns = 0, gridRows = 0;
     void computeBounds();
 
     static std::shared_ptr<Mesh> box(const Vec3& size = Vec3(1.f));
     static std::shared_ptr<Mesh> sphere(float radius = 0.5f, int segments = 16);
+    // Without caps, an open tube (for ends that are always hidden).
     static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 1.f,
-                                          int segments = 16);
+                                          int segments = 16, bool caps = true);
     static std::shared_ptr<Mesh> cone(float radius = 0.5f, float height = 1.f, int segments = 16);
     static std::shared_ptr<Mesh> capsule(float radius = 0.5f, float height = 2.f,
                                          int segments = 16);

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -26,6 +27,12 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
     Material material;
     bool castsBlobShadow = false;  // a soft dark disc on the ground below
     float blobShadowRadius = 2.f;
+    // For a large height grid (Mesh::terrain): distances from the eye beyond
+    // which its parts are drawn with every 2nd, then every 4th height. Empty:
+    // full detail everywhere. The surface eases into the coarser shape over
+    // a band before each distance, so nothing pops; consecutive distances
+    // need at least a chunk's diagonal between them (see GpuCache).
+    std::vector<float> detailDistances;
 
   protected:
     void onAttach() override;

@@ -62,19 +62,20 @@ bool ScenePass::start(std::string* error) {
         std::string vertex = shaders::kMeshVertex, fragment = shaders::kMeshFragment;
         const std::string version = "#version 330 core\n";
         std::string defines;
-        if (v & 2)
+        if (v >= 4) defines += "#define MORPH 1\n";
+        if (v == 2 || v == 3 || v == 5)
             defines += "#define BLOB_SHADOWS 1\n";
-        else if (v & 1)
+        else if (v == 1)
             defines += "#define TEXTURED 1\n";
         vertex.insert(vertex.find(version) + version.size(), defines);
         fragment.insert(fragment.find(version) + version.size(), defines);
         if (!meshPrograms_[v].build("mesh", vertex.c_str(), fragment.c_str(), error)) return false;
         const GlProgram& p = meshPrograms_[v];
-        mesh_[v] = {p.uniform("uViewProj"),  p.uniform("uFlipV"),       p.uniform("uTexture"),
-                    p.uniform("uLit"),       p.uniform("uToLight"),     p.uniform("uLightColour"),
-                    p.uniform("uAmbient"),   p.uniform("uEye"),         p.uniform("uFogColour"),
-                    p.uniform("uFog"),       p.uniform("uShadowCount"), p.uniform("uShadows"),
-                    p.uniform("uShadowLook")};
+        mesh_[v] = {p.uniform("uViewProj"),   p.uniform("uFlipV"),       p.uniform("uTexture"),
+                    p.uniform("uLit"),        p.uniform("uToLight"),     p.uniform("uLightColour"),
+                    p.uniform("uAmbient"),    p.uniform("uEye"),         p.uniform("uFogColour"),
+                    p.uniform("uFog"),        p.uniform("uShadowCount"), p.uniform("uShadows"),
+                    p.uniform("uShadowLook"), p.uniform("uMorph")};
     }
     if (!skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     const GlProgram& s = skyProgram_;
@@ -160,8 +161,46 @@ bool underAShadow(const RenderFrame& frame, const Vec3& lo, const Vec3& hi) {
 
 }  // namespace
 
-void ScenePass::useMeshProgram(bool shadowPass, const PreparedMesh& m) {
-    const int v = variant(shadowPass, m.renderer->material.texture != nullptr);
+bool ScenePass::morphs(const PreparedMesh& m) {
+    return m.gpu->detailLevels > 1 && !m.renderer->detailDistances.empty() &&
+           !m.renderer->material.texture;
+}
+
+ScenePass::DetailPlan ScenePass::detailPlan(const PreparedMesh& m, bool morph) {
+    DetailPlan plan;
+    const std::vector<float>& distances = m.renderer->detailDistances;
+    if (morph) plan.levels = std::min(m.gpu->detailLevels, int(distances.size()) + 1);
+    // A chunk switches a metre past the distance where it is fully eased,
+    // so its border with a finer neighbour is fully eased on both sides; and
+    // its own easing starts only past the reach of any finer neighbour.
+    constexpr float kMargin = 1.f;
+    const float diagonal = m.gpu->chunkDiagonal;
+    // Distances out of order or closer than a chunk's reach would let a
+    // chunk meet a neighbour two levels coarser, or one still easing: each
+    // is kept at least a diagonal and a short band past the one before.
+    std::array<float, kDetailLevels> at{};
+    for (int level = 0; level + 1 < plan.levels; ++level) {
+        const float want = std::max(distances[size_t(level)], 1.f);
+        at[size_t(level)] =
+            level == 0 ? want : std::max(want, at[size_t(level - 1)] + 1.25f * diagonal + kMargin);
+    }
+    for (int level = 0; level < kDetailLevels; ++level) {
+        plan.ease[size_t(level)] = Vec2(1e30f, 0.f);
+        plan.from[size_t(level)] = 1e30f;
+        if (level >= plan.levels) continue;
+        plan.from[size_t(level)] = level == 0 ? 0.f : at[size_t(level - 1)] + kMargin;
+        if (level + 1 >= plan.levels) continue;
+        const float end = at[size_t(level)];
+        float start = 0.6f * end;
+        if (level > 0) start = std::max(start, plan.from[size_t(level)] + diagonal);
+        start = std::min(start, end - 1.f);
+        plan.ease[size_t(level)] = Vec2(start, 1.f / std::max(end - start, 1e-3f));
+    }
+    return plan;
+}
+
+void ScenePass::useMeshProgram(bool shadowPass, const PreparedMesh& m, bool morph) {
+    const int v = variant(shadowPass, m.renderer->material.texture != nullptr, morph);
     if (v != currentProgram_) {
         meshPrograms_[v].use();
         currentProgram_ = v;
@@ -208,8 +247,9 @@ void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCa
             if (shadowed && mat.blend == BlendMode::opaque) receivers_.push_back(receiver);
         } else {
             drawChunks(frame, first, view, stats, receiver);
-            if (!receiver.counts.empty() && mat.blend == BlendMode::opaque)
-                receivers_.push_back(std::move(receiver));
+            const bool any = std::any_of(receiver.counts.begin(), receiver.counts.end(),
+                                         [](const auto& c) { return !c.empty(); });
+            if (any && mat.blend == BlendMode::opaque) receivers_.push_back(std::move(receiver));
         }
         stats.meshesDrawn += int(end - i);
         i = end;
@@ -274,17 +314,28 @@ void ScenePass::drawShadows(const RenderFrame& frame, const ViewSetup& view, Gpu
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.f, -1.f);
     for (const Receiver& r : receivers_) {
-        useMeshProgram(true, *r.mesh);
         glBindVertexArray(r.mesh->gpu->vao);
         cache.bindInstances(r.first);
-        if (r.counts.empty()) {
+        if (!r.chunked()) {
+            useMeshProgram(true, *r.mesh);
             glDrawElementsInstanced(GL_TRIANGLES, r.mesh->gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                     GLsizei(r.end - r.first));
-        } else {
-            glMultiDrawElements(GL_TRIANGLES, r.counts.data(), GL_UNSIGNED_INT, r.offsets.data(),
-                                GLsizei(r.counts.size()));
+            ++stats.drawCalls;
+            continue;
         }
-        ++stats.drawCalls;
+        // The same levels and easing as the chunks were drawn with, so the
+        // shade lands on the same depths.
+        const bool morph = morphs(*r.mesh);
+        const DetailPlan plan = detailPlan(*r.mesh, morph);
+        useMeshProgram(true, *r.mesh, morph);
+        for (int level = 0; level < kDetailLevels; ++level) {
+            const auto& counts = r.counts[size_t(level)];
+            if (counts.empty()) continue;
+            if (morph) glUniform2fv(mesh_[currentProgram_].morph, 1, &plan.ease[size_t(level)].x);
+            glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT,
+                                r.offsets[size_t(level)].data(), GLsizei(counts.size()));
+            ++stats.drawCalls;
+        }
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -293,30 +344,52 @@ void ScenePass::drawShadows(const RenderFrame& frame, const ViewSetup& view, Gpu
     glDisable(GL_SCISSOR_TEST);
 }
 
-// The chunks in view in one multi-draw; those under a shadow are noted for
-// the shadow pass.
+namespace {
+
+// How far a world box is from a point (0 inside it).
+float distanceToBox(const Vec3& p, const Vec3& lo, const Vec3& hi) {
+    return glm::length(glm::max(glm::max(lo - p, p - hi), Vec3(0.f)));
+}
+
+}  // namespace
+
+// The chunks in view in one multi-draw per level of detail; those under a
+// shadow are noted for the shadow pass.
 void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, const ViewSetup& view,
                            FrameStats& stats, Receiver& shadowed) {
     const Frustum frustum(view.viewProjection);
-    chunkCounts_.clear();
-    chunkOffsets_.clear();
+    const bool morph = morphs(m);
+    const DetailPlan plan = detailPlan(m, morph);
+    for (auto& c : levelCounts_) c.clear();
+    for (auto& o : levelOffsets_) o.clear();
     for (const MeshChunk& c : m.gpu->chunks) {
         Vec3 lo, hi;
         transformBounds(m.model, c.boundsMin, c.boundsMax, lo, hi);
         if (!frustum.intersects(lo, hi)) continue;
-        chunkCounts_.push_back(c.count);
-        chunkOffsets_.push_back(reinterpret_cast<const void*>(c.byteOffset));
+        int level = 0;
+        if (plan.levels > 1) {
+            const float distance = distanceToBox(view.eye, lo, hi);
+            while (level + 1 < plan.levels && distance >= plan.from[size_t(level + 1)]) ++level;
+        }
+        const ChunkRun& run = c.levels[size_t(level)];
+        const void* offset = reinterpret_cast<const void*>(run.byteOffset);
+        levelCounts_[size_t(level)].push_back(run.count);
+        levelOffsets_[size_t(level)].push_back(offset);
         if (m.renderer->material.lit && underAShadow(frame, lo, hi)) {
-            shadowed.counts.push_back(c.count);
-            shadowed.offsets.push_back(chunkOffsets_.back());
+            shadowed.counts[size_t(level)].push_back(run.count);
+            shadowed.offsets[size_t(level)].push_back(offset);
         }
     }
-    if (chunkCounts_.empty()) return;
-    useMeshProgram(false, m);
-    glMultiDrawElements(GL_TRIANGLES, chunkCounts_.data(), GL_UNSIGNED_INT, chunkOffsets_.data(),
-                        GLsizei(chunkCounts_.size()));
-    stats.chunksDrawn += int(chunkCounts_.size());
-    ++stats.drawCalls;
+    useMeshProgram(false, m, morph);
+    for (int level = 0; level < kDetailLevels; ++level) {
+        const auto& counts = levelCounts_[size_t(level)];
+        if (counts.empty()) continue;
+        if (morph) glUniform2fv(mesh_[currentProgram_].morph, 1, &plan.ease[size_t(level)].x);
+        glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT,
+                            levelOffsets_[size_t(level)].data(), GLsizei(counts.size()));
+        stats.chunksDrawn += int(counts.size());
+        ++stats.drawCalls;
+    }
 }
 
 void ScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,

@@ -2,6 +2,7 @@
 // Draws a frame's meshes for one camera: culled against its view, batched by
 // mesh, texture and shading into instanced draws; the sky first, then opaque
 // meshes, then blended meshes from far to near.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,18 @@ class ScenePass {
     struct Receiver {
         const PreparedMesh* mesh;
         size_t first, end;
-        std::vector<GLsizei> counts;
-        std::vector<const void*> offsets;
+        std::array<std::vector<GLsizei>, kDetailLevels> counts;
+        std::array<std::vector<const void*>, kDetailLevels> offsets;
+        bool chunked() const { return !mesh->gpu->chunks.empty(); }
     };
+    // Where a height grid's level of detail eases into the next: the
+    // uniform's start and 1 / length; and from which distance each level is drawn.
+    struct DetailPlan {
+        int levels = 1;
+        std::array<Vec2, kDetailLevels> ease{};
+        std::array<float, kDetailLevels> from{};
+    };
+    static DetailPlan detailPlan(const PreparedMesh& m, bool morphs);
     void collect(const RenderFrame& frame, const ViewSetup& view, bool blended, OpaqueParts parts,
                  FrameStats& stats);
     void drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache, GLuint sampler,
@@ -52,14 +62,18 @@ class ScenePass {
                     FrameStats& stats, Receiver& shadowed);
     void drawShadows(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
                      FrameStats& stats);
-    // The mesh program, textured or not, or the shadow pass's, with the
-    // material's uniforms.
-    void useMeshProgram(bool shadowPass, const PreparedMesh& m);
+    // The mesh program, textured or not, or the shadow pass's, easing a
+    // height grid's detail or not, with the material's uniforms.
+    void useMeshProgram(bool shadowPass, const PreparedMesh& m, bool morph = false);
+    // Whether a mesh's chunks ease between levels of detail.
+    static bool morphs(const PreparedMesh& m);
 
-    // Variants of the mesh program: plain, textured, and the shadow pass
-    // (built twice, so a variant is always shadow * 2 + textured).
-    static constexpr int kVariants = 4;
-    static int variant(bool shadowPass, bool textured) {
+    // Variants of the mesh program: plain, textured, the shadow pass (built
+    // twice, so a variant is always shadow * 2 + textured), and the plain
+    // and shadow programs of an easing height grid.
+    static constexpr int kVariants = 6;
+    static int variant(bool shadowPass, bool textured, bool morph) {
+        if (morph) return shadowPass ? 5 : 4;
         return shadowPass ? 2 : (textured ? 1 : 0);
     }
     GlProgram meshPrograms_[kVariants], skyProgram_;
@@ -69,11 +83,11 @@ class ScenePass {
     std::vector<Item> items_;
     std::vector<MeshInstance> instances_;
     std::vector<Receiver> receivers_;
-    std::vector<GLsizei> chunkCounts_;
-    std::vector<const void*> chunkOffsets_;
+    std::array<std::vector<GLsizei>, kDetailLevels> levelCounts_;
+    std::array<std::vector<const void*>, kDetailLevels> levelOffsets_;
     struct MeshUniforms {
         GLint viewProj, flipV, texture, lit, toLight, lightColour, ambient, eye, fogColour, fog,
-            shadowCount, shadows, shadowLook;
+            shadowCount, shadows, shadowLook, morph;
     } mesh_[kVariants]{};
     struct {
         GLint inverseViewProj, eye, top, horizon, bottom, grid, rows;

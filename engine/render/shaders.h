@@ -23,6 +23,11 @@ layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColour;
 layout(location = 11) in vec3 iEmissive;
 layout(location = 12) in vec4 aColour;
+#ifdef MORPH
+layout(location = 13) in vec4 aMorph;  // normal, height
+layout(location = 14) in vec4 aMorphColour;
+uniform vec2 uMorph;  // distance where easing starts, 1 / its length
+#endif
 uniform mat4 uViewProj;
 uniform float uFlipV;
 uniform vec3 uToLight;
@@ -45,11 +50,26 @@ out float vFog;
 // of the frame in the fragment shader. Without a texture or a shadow to
 // apply, the vertex's colour is final and the fragment stage only writes it.
 void main() {
-    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+#ifdef MORPH
+    // A height grid's vertex eases into the next coarser level's shape with
+    // distance; fully eased it is exactly that shape, so it meets a coarser
+    // neighbour without a crack.
+    float ease = clamp((length((model * vec4(aPosition, 1.0)).xyz - uEye) - uMorph.x) * uMorph.y, 0.0, 1.0);
+    bool eased = ease >= 1.0;
+    vec3 position = vec3(aPosition.x, eased ? aMorph.w : mix(aPosition.y, aMorph.w, ease), aPosition.z);
+    vec3 normal = eased ? aMorph.xyz : mix(aNormal, aMorph.xyz, ease);
+    vec4 vertexColour = eased ? aMorphColour : mix(aColour, aMorphColour, ease);
+#else
+    vec3 position = aPosition;
+    vec3 normal = aNormal;
+    vec4 vertexColour = aColour;
+#endif
+    vec4 world = model * vec4(position, 1.0);
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * normal);
     vec3 light = uLit != 0 ? uAmbient + uLightColour * max(dot(n, uToLight), 0.0) : vec3(1.0);
     float fog = clamp((length(world.xyz - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-    vec4 albedo = iColour * aColour;
+    vec4 albedo = iColour * vertexColour;
 #if defined(TEXTURED) || defined(BLOB_SHADOWS)
     vWorld = world.xyz;
     vUv = vec2(aUv.x, mix(aUv.y, 1.0 - aUv.y, uFlipV));
@@ -149,13 +169,14 @@ void main() {
 }
 )";
 
-// Particles big on the screen are octagons around their disc rather than
-// squares: the corners a square adds are never seen and still cost
-// blending. Small ones stay squares, whose two triangles set up faster than
-// the octagon's six. Fog is worked out once per particle. The fragment stage
-// is a few multiplies; a software rasteriser blends hundreds of overlapping
-// smoke puffs a frame.
-inline constexpr int kParticleCorners = 8;
+// Particles big on the screen are sixteen-sided around their disc rather
+// than squares: the corners a square (or an octagon) adds are never seen and
+// still cost blending. Small ones stay squares, whose two triangles set up
+// faster. Fog is worked out once per particle and the colour is the same all
+// over it (flat: nothing to interpolate per pixel). The fragment stage is a
+// few multiplies; a software rasteriser blends hundreds of overlapping smoke
+// puffs a frame.
+inline constexpr int kParticleCorners = 16;
 
 inline constexpr const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec4 iCentreSize;
@@ -168,20 +189,22 @@ uniform vec3 uFogColour;
 uniform vec3 uFog;             // start, 1 / (end - start), on
 uniform float uPixelsPerUnit;  // pixels across one unit at distance one
 out vec2 vCorner;
-out vec4 vColour;
-// A strip zig-zagging across the octagon, whose sides touch the unit circle.
-const vec2 kOctagon[8] = vec2[8](vec2(0.38268, -0.92388), vec2(0.92388, -0.38268),
-                                 vec2(-0.38268, -0.92388), vec2(0.92388, 0.38268),
-                                 vec2(-0.92388, -0.38268), vec2(0.38268, 0.92388),
-                                 vec2(-0.92388, 0.38268), vec2(-0.38268, 0.92388));
+flat out vec4 vColour;
+// A strip zig-zagging across the sixteen-sided polygon around the unit
+// circle, from one corner's two neighbours to the opposite corner.
+vec2 polygonCorner(int i) {
+    int k = i == 0 ? 0 : ((i & 1) == 1 ? (i + 1) / 2 : 16 - i / 2);
+    float a = 6.2831853 * float(k) / 16.0;
+    return vec2(cos(a), sin(a)) * 1.01959;  // 1 / cos(pi / 16): its sides touch the circle
+}
 // The square as the same strip, its last corner repeated into nothing.
-const vec2 kSquare[8] = vec2[8](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0),
-                                vec2(1.0, 1.0), vec2(1.0, 1.0), vec2(1.0, 1.0),
-                                vec2(1.0, 1.0), vec2(1.0, 1.0));
+vec2 squareCorner(int i) {
+    return i < 4 ? vec2((i & 1) == 1 ? 1.0 : -1.0, i < 2 ? -1.0 : 1.0) : vec2(1.0, 1.0);
+}
 void main() {
     vec4 centre = uViewProj * vec4(iCentreSize.xyz, 1.0);
     float pixels = iCentreSize.w * uPixelsPerUnit / max(centre.w, 1e-3);
-    vec2 corner = pixels > 24.0 ? kOctagon[gl_VertexID] * 1.08239 : kSquare[gl_VertexID];
+    vec2 corner = pixels > 24.0 ? polygonCorner(gl_VertexID) : squareCorner(gl_VertexID);
     vec3 world = iCentreSize.xyz + (uRight * corner.x + uUp * corner.y) * (0.5 * iCentreSize.w);
     float fog = clamp((length(iCentreSize.xyz - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     vCorner = corner;
@@ -192,7 +215,7 @@ void main() {
 
 inline constexpr const char* kParticleFragment = R"(#version 330 core
 in vec2 vCorner;
-in vec4 vColour;
+flat in vec4 vColour;
 out vec4 fragColour;
 void main() {
     // A soft disc: full inside, fading out towards the rim.

@@ -1,7 +1,6 @@
 #include "game/scenes/hud_art.h"
 
 #include <cmath>
-#include <functional>
 #include <map>
 
 #include "engine/core/math.h"
@@ -9,9 +8,11 @@
 namespace ember::hud_art {
 namespace {
 
-using Shade = std::function<float(float, float)>;  // coverage at (u, v) in [-1, 1]
-
-std::shared_ptr<const Sprite> paint(int size, const Shade& fill, const Shade& mark,
+// A shape is its coverage at (u, v) in [-1, 1]: 0 or 1 at each point.
+// Painting takes them as plain callables, inlined into its loop: the HUD's
+// faces are painted while the play scene is built, 81 samples a pixel.
+template <class Fill, class Mark>
+std::shared_ptr<const Sprite> paint(int size, const Fill& fill, const Mark& mark,
                                     bool darkInk = true) {
     std::vector<uint8_t> px(size_t(size) * size_t(size) * 4);
     const int samples = 3;  // supersampling keeps the edges soft
@@ -25,7 +26,7 @@ std::shared_ptr<const Sprite> paint(int size, const Shade& fill, const Shade& ma
                     const float v =
                         ((float(y) + (float(sy) + 0.5f) / samples) / float(size)) * 2.f - 1.f;
                     base += fill(u, v);
-                    ink += mark ? mark(u, v) : 0.f;
+                    ink += mark(u, v);
                 }
             base /= float(samples * samples);
             ink /= float(samples * samples);
@@ -39,62 +40,71 @@ std::shared_ptr<const Sprite> paint(int size, const Shade& fill, const Shade& ma
     return Sprite::whole(texture);
 }
 
+float nothing(float, float) {
+    return 0.f;
+}
+
 float disc(float u, float v, float r) {
     return u * u + v * v <= r * r ? 1.f : 0.f;
 }
 
-float triangle(float u, float v, float angle) {
-    // An arrowhead pointing along `angle` (0 = up, y down on screen).
-    const float c = std::cos(angle), s = std::sin(angle);
-    const float x = c * u + s * v, y = -s * u + c * v;
-    return (y > -0.45f && y < 0.35f && std::fabs(x) < (y + 0.45f) * 0.6f) ? 1.f : 0.f;
-}
+// An arrowhead pointing along `angle` (0 = up, y down on screen).
+struct Triangle {
+    explicit Triangle(float angle) : c(std::cos(angle)), s(std::sin(angle)) {}
+    float operator()(float u, float v) const {
+        const float x = c * u + s * v, y = -s * u + c * v;
+        return (y > -0.45f && y < 0.35f && std::fabs(x) < (y + 0.45f) * 0.6f) ? 1.f : 0.f;
+    }
+    float c, s;
+};
 
-Shade glyphShade(Glyph g) {
+// Calls paint with the glyph's shape as its mark.
+template <class Paint>
+std::shared_ptr<const Sprite> withGlyph(Glyph g, const Paint& paintWith) {
     const float pi = 3.14159265f;
     switch (g) {
         case Glyph::arrowUp:
-            return [=](float u, float v) { return triangle(u, v, 0.f); };
+            return paintWith(Triangle(0.f));
         case Glyph::arrowRight:
-            return [=](float u, float v) { return triangle(u, v, pi * 0.5f); };
+            return paintWith(Triangle(pi * 0.5f));
         case Glyph::arrowDown:
-            return [=](float u, float v) { return triangle(u, v, pi); };
+            return paintWith(Triangle(pi));
         case Glyph::arrowLeft:
-            return [=](float u, float v) { return triangle(u, v, -pi * 0.5f); };
+            return paintWith(Triangle(-pi * 0.5f));
         case Glyph::plus:
-            return [](float u, float v) {
+            return paintWith([](float u, float v) {
                 return (std::fabs(u) < 0.1f && std::fabs(v) < 0.45f) ||
                                (std::fabs(v) < 0.1f && std::fabs(u) < 0.45f)
                            ? 1.f
                            : 0.f;
-            };
+            });
         case Glyph::minus:
-            return [](float u, float v) {
+            return paintWith([](float u, float v) {
                 return std::fabs(v) < 0.1f && std::fabs(u) < 0.45f ? 1.f : 0.f;
-            };
+            });
         case Glyph::drop:
-            return [](float u, float v) {
+            return paintWith([](float u, float v) {
                 // A water drop: a circle with a point on top.
                 const float body = disc(u, v - 0.15f, 0.33f);
                 const float tip =
                     (v < 0.15f && v > -0.55f && std::fabs(u) < (v + 0.55f) * 0.47f) ? 1.f : 0.f;
                 return std::max(body, tip);
-            };
+            });
         case Glyph::pause:
-            return [](float u, float v) {
+            return paintWith([](float u, float v) {
                 return std::fabs(v) < 0.4f && std::fabs(std::fabs(u) - 0.2f) < 0.09f ? 1.f : 0.f;
-            };
+            });
         case Glyph::ring:
-            return [](float u, float v) {
+            return paintWith([](float u, float v) {
                 const float r = std::sqrt(u * u + v * v);
                 return r > 0.86f && r < 0.98f ? 1.f : 0.f;
-            };
+            });
         case Glyph::dot:
-            return [](float u, float v) { return disc(u, v, 0.9f); };
+            return paintWith([](float u, float v) { return disc(u, v, 0.9f); });
         case Glyph::none:
             break;
     }
-    return {};
+    return paintWith(nothing);
 }
 
 }  // namespace
@@ -103,8 +113,10 @@ std::shared_ptr<const Sprite> roundButton(Glyph g) {
     static std::map<Glyph, std::shared_ptr<const Sprite>> cache;
     auto& s = cache[g];
     if (!s)
-        s = paint(
-            96, [](float u, float v) { return disc(u, v, 0.96f); }, glyphShade(g));
+        s = withGlyph(g, [](const auto& mark) {
+            return paint(
+                96, [](float u, float v) { return disc(u, v, 0.96f); }, mark);
+        });
     return s;
 }
 
@@ -113,15 +125,15 @@ std::shared_ptr<const Sprite> roundButton(Glyph g) {
 // any panel, and 36 texels to 18 units on the screen keeps the edge crisp.
 std::shared_ptr<const Sprite> panel() {
     static const auto s = [] {
-        auto sprite = std::make_shared<Sprite>(
-            *paint(96,
-                   [](float u, float v) {
-                       const float r = 0.75f;
-                       const float dx = std::max(std::fabs(u) - (1.f - r), 0.f),
-                                   dy = std::max(std::fabs(v) - (1.f - r), 0.f);
-                       return dx * dx + dy * dy <= r * r ? 1.f : 0.f;
-                   },
-                   {}));
+        auto sprite = std::make_shared<Sprite>(*paint(
+            96,
+            [](float u, float v) {
+                const float r = 0.75f;
+                const float dx = std::max(std::fabs(u) - (1.f - r), 0.f),
+                            dy = std::max(std::fabs(v) - (1.f - r), 0.f);
+                return dx * dx + dy * dy <= r * r ? 1.f : 0.f;
+            },
+            nothing));
         sprite->border = Vec4(40.f);
         sprite->borderScale = 0.45f;
         return std::shared_ptr<const Sprite>(sprite);
@@ -132,9 +144,7 @@ std::shared_ptr<const Sprite> panel() {
 std::shared_ptr<const Sprite> glyph(Glyph g) {
     static std::map<Glyph, std::shared_ptr<const Sprite>> cache;
     auto& s = cache[g];
-    if (!s)
-        s = paint(
-            96, [](float, float) { return 0.f; }, glyphShade(g), false);
+    if (!s) s = withGlyph(g, [](const auto& mark) { return paint(96, nothing, mark, false); });
     return s;
 }
 

@@ -81,6 +81,7 @@ SceneObject& buildTerrain(World& world, const WorldSettings& s, const GroundLook
     auto mesh = Mesh::terrain(s.columns, s.rows, s.cellSize, heights);
     paintGround(*mesh, g, s, shape.origin());
     look.mesh = mesh;
+    look.detailDistances = s.detailDistances;
     return terrain;
 }
 
@@ -102,9 +103,18 @@ void buildPlain(World& world, const WorldSettings& s, const GroundLook& g,
     const float rings[] = {0.f, 0.12f, 0.4f, 1.f};
     constexpr int kRings = 4;
     const size_t n = rim.size();
+    // The outer rings lie deep in the haze, where every fourth of the rim's
+    // points shapes the same plain: the long thin triangles running out to
+    // the horizon are what a software rasteriser pays most for.
+    constexpr int kFineRings = 2;
+    const size_t coarse = n % 4 == 0 ? 4 : 1;
+    std::vector<uint32_t> ringStart;
     for (int k = 0; k < kRings; ++k) {
         const float t = rings[k];
-        for (const Vec2& p : rim) {
+        ringStart.push_back(uint32_t(mesh->vertices.size()));
+        const size_t step = k < kFineRings ? 1 : coarse;
+        for (size_t i = 0; i < n; i += step) {
+            const Vec2& p = rim[i];
             // Out from the field along the direction of its nearest side, and
             // down from the rim's rise to gentle ground.
             const Vec2 side = std::fabs(p.x) / hw > std::fabs(p.y) / hl
@@ -119,22 +129,37 @@ void buildPlain(World& world, const WorldSettings& s, const GroundLook& g,
                 Vec4(groundColour(g, s, q.x, q.y, s.waterLevel + 5.f, 0.f), 1.f));
         }
     }
-    for (int k = 0; k + 1 < kRings; ++k)
-        for (size_t i = 0; i < n; ++i) {
-            const uint32_t a = uint32_t(size_t(k) * n + i),
-                           b = uint32_t(size_t(k) * n + (i + 1) % n);
-            const uint32_t c = b + uint32_t(n), d = a + uint32_t(n);
-            for (const std::array<uint32_t, 3>& t :
-                 {std::array<uint32_t, 3>{a, b, c}, std::array<uint32_t, 3>{a, c, d}}) {
-                const Vec3 p0 = mesh->vertices[t[0]].position, p1 = mesh->vertices[t[1]].position,
-                           p2 = mesh->vertices[t[2]].position;
-                // Faces up, whichever way round the rim was walked (front
-                // faces wind as the engine's meshes: cross(c - a, b - a) out).
-                const bool up = glm::cross(p2 - p0, p1 - p0).y > 0.f;
-                mesh->indices.insert(mesh->indices.end(),
-                                     {t[0], up ? t[1] : t[2], up ? t[2] : t[1]});
+    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+        const Vec3 p0 = mesh->vertices[a].position, p1 = mesh->vertices[b].position,
+                   p2 = mesh->vertices[c].position;
+        // Faces up, whichever way round the rim was walked (front faces wind
+        // as the engine's meshes: cross(c - a, b - a) out).
+        const bool up = glm::cross(p2 - p0, p1 - p0).y > 0.f;
+        mesh->indices.insert(mesh->indices.end(), {a, up ? b : c, up ? c : b});
+    };
+    for (int k = 0; k + 1 < kRings; ++k) {
+        const size_t inner = k < kFineRings ? 1 : coarse, outer = k + 1 < kFineRings ? 1 : coarse;
+        const size_t innerCount = n / inner, outerCount = n / outer;
+        auto in = [&](size_t i) { return ringStart[size_t(k)] + uint32_t(i % innerCount); };
+        auto out = [&](size_t i) { return ringStart[size_t(k + 1)] + uint32_t(i % outerCount); };
+        const size_t per = outer / inner;
+        if (per == 1) {
+            for (size_t i = 0; i < innerCount; ++i) {
+                triangle(in(i), in(i + 1), out(i + 1));
+                triangle(in(i), out(i + 1), out(i));
             }
+            continue;
         }
+        // Each outer segment fans onto the inner points it spans: the first
+        // half onto its start, the second onto its end.
+        for (size_t j = 0; j < outerCount; ++j) {
+            for (size_t s = 0; s < per; ++s) {
+                const size_t i = j * per + s;
+                triangle(in(i), in(i + 1), s < (per + 1) / 2 ? out(j) : out(j + 1));
+            }
+            triangle(in(j * per + (per + 1) / 2), out(j + 1), out(j));
+        }
+    }
     // Face normals averaged onto the vertices, for the sun's light.
     std::vector<Vec3> normals(mesh->vertices.size(), Vec3(0.f));
     for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {

@@ -104,10 +104,7 @@ SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& 
 
     HelicopterModel model = buildHelicopterModel(world, heli, look, flight);
 
-    // The engine plays from the first frame: its sound is made on another
-    // thread while the rest of the scene is built.
     const auto engineSound = GameSounds::helicopterEngine();
-    engineSound->prepare();
     // Pitch 0 holds the engine still until the rotors turn. It is a sound
     // effect: it starts only when effects are on, and with them switched off
     // its source (the crash blast's too) stays mute.
@@ -266,6 +263,13 @@ void buildAutopilot(World& world, const HudParts& hud, PlaySceneOptions::Pilot p
 }  // namespace
 
 void buildPlayScene(World& world) {
+    // The helicopter's engine plays from the first frame: its sound is made
+    // on another thread while the scene is built.
+    GameSounds::helicopterEngine()->prepare();
+    // A direct start of the play scene still gets its long-lived services.
+    // They come first too: the music they start is made the same way.
+    buildLongLivedServices(world);
+
     WorldSettings settings = loadWorldSettings(world.assetPath("world/world.json"));
     settings.props = props::loadLooks(world.assetPath("world/props.json"));
     // Each mission flies its levels under its own sky (day, dusk, night).
@@ -279,9 +283,6 @@ void buildPlayScene(World& world) {
     std::vector<Vec2> sites;
     for (const LevelLayout& l : layouts) sites.push_back(l.target);
     const Landscape land = buildLandscape(world, settings, sites);
-
-    // A direct start of the play scene still gets its long-lived services.
-    buildLongLivedServices(world);
 
     // The level run comes first so that it picks the skin before the camera
     // and the layout chooser look for the helicopter.

@@ -16,7 +16,8 @@ namespace {
 
 struct Meshes {
     std::shared_ptr<Mesh> unitBox = Mesh::box(Vec3(1.f));
-    std::shared_ptr<Mesh> trunk = Mesh::cylinder(0.25f, 3.f, 6);
+    // Both ends of a trunk are hidden, in the ground and inside the crown.
+    std::shared_ptr<Mesh> trunk = Mesh::cylinder(0.25f, 3.f, 6, false);
     std::shared_ptr<Mesh> crown = Mesh::cone(1.8f, 5.f, 8);
     std::shared_ptr<Mesh> roof = Mesh::cone(0.75f, 1.f, 4);
     std::shared_ptr<Mesh> gable = gableRoof();

@@ -1,6 +1,7 @@
 #pragma once
 // The play scene's landscape settings from assets/world/world.json.
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "game/scenes/props.h"
@@ -10,6 +11,9 @@ namespace ember {
 struct WorldSettings {
     int columns = 129, rows = 129;
     float cellSize = 4.f;
+    // Metres from the eye beyond which the ground is drawn with every 2nd,
+    // then every 4th height (eased in before each, so nothing pops).
+    std::vector<float> detailDistances{110.f, 240.f};
     unsigned seed = 7;
     float hillHeight = 22.f, hillScale = 120.f, flattenRadius = 22.f;
     Vec2 lakeCentre{-110.f, 60.f};

@@ -51,12 +51,13 @@ void addLead(Samples& out, int rate) {
         const float held = n.length * kBeat * 0.85f;
         Samples note(frameCount(env.length(held), rate));
         Oscillator pulse(Wave::square, rate, 0.5f);
+        const float hz = noteHz(n.midi);
         for (size_t i = 0; i < note.size(); ++i) {
             const float t = float(i) / rate;
             // A little vibrato once the note has settled.
             const float vibrato = 1.f + 0.004f * std::min(t / 0.3f, 1.f) *
                                             std::sin(2.f * std::numbers::pi_v<float> * 5.5f * t);
-            note[i] = pulse.next(noteHz(n.midi) * vibrato) * env.at(t, held);
+            note[i] = pulse.next(hz * vibrato) * env.at(t, held);
         }
         mixInto(out, note, at(n.beat, rate), 0.22f, true);
     }

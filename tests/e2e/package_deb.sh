@@ -28,6 +28,10 @@ for soname in $(readelf -d "$GAME" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p
     package=$(head -1 <<<"$owner" | cut -d: -f1)
     grep -qxF "$package" <<<"$names" || fail "$soname ($package) is not in Depends: $depends"
 done
+# The two the game opens only when it needs them (a window, a download).
+for package in libsdl2-2.0-0 libcurl4; do
+    grep -qxF "$package" <<<"$names" || fail "$package (opened at run time) is not in Depends: $depends"
+done
 if command -v lintian >/dev/null; then
     lintian --fail-on error "$deb" >"$WORK/lintian" 2>&1 || { cat "$WORK/lintian" >&2; fail "lintian"; }
 else

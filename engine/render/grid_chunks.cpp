@@ -1,0 +1,170 @@
+#include "engine/render/grid_chunks.h"
+
+#include <algorithm>
+
+namespace ember {
+
+namespace {
+
+// A height grid in chunks of whole cells, each chunk with its own runs of
+// vertices at every level of detail: level L keeps the heights on every
+// (2^L)th row and column. A coarse chunk keeps every height along the
+// grid's outer edge, where another mesh may meet it, and fans its outermost
+// cells onto them. Each vertex also carries the shape the next coarser level
+// gives its spot (the midpoint of the coarse cell's edge or diagonal it lies
+// on), so the renderer can ease a chunk into its coarser level before it
+// switches: at full ease the two are the same surface, and along a border
+// with a coarser neighbour the finer chunk lies exactly on the coarse edges.
+class GridChunker {
+  public:
+    GridChunker(const Mesh& mesh, const std::vector<GpuVertex>& all)
+        : mesh_(mesh), all_(all), columns_(mesh.gridColumns), rows_(mesh.gridRows) {}
+
+    // False when the mesh is no whole grid.
+    bool build(std::vector<GpuGridVertex>& vertices, std::vector<uint32_t>& indices,
+               std::vector<MeshChunk>& chunks, int& levels, float& diagonal) {
+        if (columns_ < 2 || rows_ < 2 ||
+            size_t(columns_) * size_t(rows_) != mesh_.vertices.size() ||
+            mesh_.indices.size() != size_t(columns_ - 1) * size_t(rows_ - 1) * 6)
+            return false;
+        const int cellsX = columns_ - 1, cellsZ = rows_ - 1;
+        // Eight chunks a side, as other large meshes; whole coarse cells each.
+        levels = 1;
+        while (levels < kDetailLevels) {
+            const int step = 1 << levels;
+            if (cellsX % step || cellsZ % step || cellsX < step * 8 || cellsZ < step * 8) break;
+            ++levels;
+        }
+        const int coarsest = 1 << (levels - 1);
+        auto chunkCells = [&](int cells) {
+            const int per = (cells + 7) / 8;
+            return (per + coarsest - 1) / coarsest * coarsest;
+        };
+        const int chunkX = chunkCells(cellsX), chunkZ = chunkCells(cellsZ);
+        diagonal = 0.f;
+        for (int z0 = 0; z0 < cellsZ; z0 += chunkZ)
+            for (int x0 = 0; x0 < cellsX; x0 += chunkX) {
+                const int x1 = std::min(x0 + chunkX, cellsX), z1 = std::min(z0 + chunkZ, cellsZ);
+                MeshChunk c{0, 0, position(x0, z0), position(x0, z0), {}};
+                for (int level = 0; level < levels; ++level) {
+                    const ChunkRun run = addRun(x0, z0, x1, z1, level, levels, vertices, indices,
+                                                c.boundsMin, c.boundsMax);
+                    c.levels[size_t(level)] = run;
+                }
+                c.count = c.levels[0].count;
+                c.byteOffset = c.levels[0].byteOffset;
+                diagonal = std::max(diagonal, glm::length(c.boundsMax - c.boundsMin));
+                chunks.push_back(c);
+            }
+        return true;
+    }
+
+  private:
+    uint32_t at(int x, int z) const { return uint32_t(z * columns_ + x); }
+    Vec3 position(int x, int z) const { return mesh_.vertices[at(x, z)].position; }
+    bool onEdge(int x, int z) const {
+        return x == 0 || z == 0 || x == columns_ - 1 || z == rows_ - 1;
+    }
+
+    // The vertex at (x, z) for a level whose next coarser level has cells
+    // `coarse` wide; 0 when this is the coarsest level.
+    GpuGridVertex vertex(int x, int z, int coarse) const {
+        GpuGridVertex v{all_[at(x, z)], {}, {}};
+        int ax = x, az = z, bx = x, bz = z;
+        if (coarse > 0 && !onEdge(x, z)) {
+            const int half = coarse / 2;
+            if (x % coarse) ax -= half, bx += half;
+            if (z % coarse) az -= half, bz += half;
+        }
+        const GpuVertex &a = all_[at(ax, az)], &b = all_[at(bx, bz)];
+        const Vec3 n = glm::normalize(a.vertex.normal + b.vertex.normal);
+        v.morph[0] = n.x;
+        v.morph[1] = n.y;
+        v.morph[2] = n.z;
+        v.morph[3] = 0.5f * (a.vertex.position.y + b.vertex.position.y);
+        if (ax == bx && az == bz) v.morph[3] = a.vertex.position.y;
+        for (int k = 0; k < 4; ++k)
+            v.morphRgba[k] = uint8_t((int(a.rgba[k]) + int(b.rgba[k]) + 1) / 2);
+        return v;
+    }
+
+    ChunkRun addRun(int x0, int z0, int x1, int z1, int level, int levels,
+                    std::vector<GpuGridVertex>& vertices, std::vector<uint32_t>& indices, Vec3& lo,
+                    Vec3& hi) {
+        const int step = 1 << level, coarse = level + 1 < levels ? step * 2 : 0;
+        const uint32_t first = uint32_t(vertices.size());
+        local_.assign(size_t(x1 - x0 + 1) * size_t(z1 - z0 + 1), UINT32_MAX);
+        auto index = [&](int x, int z) {
+            uint32_t& slot = local_[size_t(z - z0) * size_t(x1 - x0 + 1) + size_t(x - x0)];
+            if (slot == UINT32_MAX) {
+                slot = uint32_t(vertices.size()) - first;
+                vertices.push_back(vertex(x, z, coarse));
+                lo = glm::min(lo, position(x, z));
+                hi = glm::max(hi, position(x, z));
+            }
+            return slot;
+        };
+        ChunkRun run{0, indices.size() * sizeof(uint32_t)};
+        auto triangle = [&](int ax, int az, int bx, int bz, int cx, int cz) {
+            // Front faces wind as the engine's meshes: cross(c - a, b - a) points up.
+            const Vec3 a = position(ax, az), b = position(bx, bz), c = position(cx, cz);
+            const bool up = glm::cross(c - a, b - a).y > 0.f;
+            const uint32_t ia = index(ax, az), ib = index(bx, bz), ic = index(cx, cz);
+            indices.insert(indices.end(),
+                           {first + ia, first + (up ? ib : ic), first + (up ? ic : ib)});
+            run.count += 3;
+        };
+        for (int z = z0; z < z1; z += step)
+            for (int x = x0; x < x1; x += step) {
+                const int xe = x + step, ze = z + step;
+                const bool fine[4] = {level > 0 && z == 0, level > 0 && xe == columns_ - 1,
+                                      level > 0 && ze == rows_ - 1, level > 0 && x == 0};
+                if (!fine[0] && !fine[1] && !fine[2] && !fine[3]) {
+                    // Split along the same diagonal as the grid's own cells.
+                    triangle(x, z, xe, z, xe, ze);
+                    triangle(x, z, xe, ze, x, ze);
+                    continue;
+                }
+                // The cell's outline with every height along the grid's edge,
+                // fanned from a corner between two coarse sides.
+                const int cx[4] = {x, xe, xe, x}, cz[4] = {z, z, ze, ze};
+                ring_.clear();
+                for (int side = 0; side < 4; ++side) {
+                    const int nx = cx[(side + 1) % 4], nz = cz[(side + 1) % 4];
+                    const int n = fine[side] ? step : 1;
+                    for (int k = 0; k < n; ++k)
+                        ring_.push_back({cx[side] + (nx - cx[side]) * k / n,
+                                         cz[side] + (nz - cz[side]) * k / n});
+                }
+                int centre = 0;
+                for (int corner = 0; corner < 4; ++corner)
+                    if (!fine[corner] && !fine[(corner + 3) % 4]) centre = corner;
+                // The corner's place in the outline.
+                size_t from = 0;
+                for (size_t k = 0; k < ring_.size(); ++k)
+                    if (ring_[k].x == cx[centre] && ring_[k].y == cz[centre]) from = k;
+                for (size_t k = 1; k + 1 < ring_.size(); ++k) {
+                    const glm::ivec2 p = ring_[(from + k) % ring_.size()],
+                                     q = ring_[(from + k + 1) % ring_.size()];
+                    triangle(cx[centre], cz[centre], p.x, p.y, q.x, q.y);
+                }
+            }
+        return run;
+    }
+
+    const Mesh& mesh_;
+    const std::vector<GpuVertex>& all_;
+    int columns_, rows_;
+    std::vector<uint32_t> local_;
+    std::vector<glm::ivec2> ring_;
+};
+
+}  // namespace
+
+bool buildGridChunks(const Mesh& mesh, const std::vector<GpuVertex>& all,
+                     std::vector<GpuGridVertex>& vertices, std::vector<uint32_t>& indices,
+                     std::vector<MeshChunk>& chunks, int& levels, float& diagonal) {
+    return GridChunker(mesh, all).build(vertices, indices, chunks, levels, diagonal);
+}
+
+}  // namespace ember

@@ -1,0 +1,219 @@
+// A large height grid in chunks with coarser levels: every level covers its
+// chunk exactly with upward faces, keeps every height along the grid's outer
+// edge, and a chunk fully eased into its next level meets a neighbour drawn
+// at that level without a crack, on the CPU and on the screen.
+#include "engine/render/grid_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "window_world.h"
+
+namespace ember::testing {
+namespace {
+
+constexpr int kSide = 65;  // 64 cells: 8 chunks of 8 cells a side, three levels
+constexpr float kCell = 2.f;
+
+std::vector<float> hills(int side) {
+    std::vector<float> h;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c)
+            h.push_back(3.f * std::sin(float(c) * 0.9f) * std::cos(float(r) * 0.7f) +
+                        1.5f * std::sin(float(c * r) * 0.05f));
+    return h;
+}
+
+struct Chunked {
+    std::shared_ptr<Mesh> mesh = Mesh::terrain(kSide, kSide, kCell, hills(kSide));
+    std::vector<GpuGridVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<MeshChunk> chunks;
+    int levels = 0;
+    float diagonal = 0.f;
+    bool built = false;
+
+    Chunked() {
+        std::vector<GpuVertex> all(mesh->vertices.size());
+        for (size_t i = 0; i < all.size(); ++i) all[i].vertex = mesh->vertices[i];
+        built = buildGridChunks(*mesh, all, vertices, indices, chunks, levels, diagonal);
+    }
+    // The triangles of one chunk's level as vertex indices.
+    std::vector<uint32_t> triangles(const MeshChunk& c, int level) const {
+        const ChunkRun& run = c.levels[size_t(level)];
+        const size_t first = run.byteOffset / sizeof(uint32_t);
+        return {indices.begin() + ptrdiff_t(first),
+                indices.begin() + ptrdiff_t(first + size_t(run.count))};
+    }
+    // Where a vertex is drawn, fully eased into the next level or not.
+    Vec3 at(uint32_t i, bool eased) const {
+        Vec3 p = vertices[i].base.vertex.position;
+        if (eased) p.y = vertices[i].morph[3];
+        return p;
+    }
+};
+
+TEST(GridChunks, EveryLevelCoversItsChunkWithUpwardFaces) {
+    const Chunked g;
+    ASSERT_TRUE(g.built);
+    ASSERT_EQ(g.levels, 3);
+    ASSERT_EQ(g.chunks.size(), 64u);
+    const float chunkArea = (8.f * kCell) * (8.f * kCell);
+    const int fullTriangles = 8 * 8 * 2;
+    for (const MeshChunk& c : g.chunks) {
+        for (int level = 0; level < g.levels; ++level) {
+            const std::vector<uint32_t> t = g.triangles(c, level);
+            ASSERT_FALSE(t.empty());
+            float area = 0.f;
+            for (size_t k = 0; k < t.size(); k += 3) {
+                const Vec3 a = g.at(t[k], false), b = g.at(t[k + 1], false),
+                           d = g.at(t[k + 2], false);
+                // Front faces wind as the engine's meshes: cross(c - a, b - a) out.
+                const float up = glm::cross(d - a, b - a).y;
+                EXPECT_GT(up, 0.f);
+                area += 0.5f * up;
+            }
+            EXPECT_NEAR(area, chunkArea, 1e-2f) << "level " << level;
+            if (level > 0) {
+                EXPECT_LT(t.size() / 3, size_t(fullTriangles)) << "level " << level;
+            } else {
+                EXPECT_EQ(t.size() / 3, size_t(fullTriangles));
+            }
+        }
+    }
+}
+
+// Grid points (in cells) of a level's vertices on a line, sorted along it.
+std::map<int, Vec3> pointsOn(const Chunked& g, const MeshChunk& c, int level, bool eased,
+                             bool alongX, float line) {
+    std::map<int, Vec3> out;
+    for (uint32_t i : g.triangles(c, level)) {
+        const Vec3 p = g.at(i, eased);
+        const float across = alongX ? p.z : p.x;
+        if (std::fabs(across - line) > 1e-4f) continue;
+        out[int(std::lround((alongX ? p.x : p.z) / kCell))] = p;
+    }
+    return out;
+}
+
+TEST(GridChunks, AFullyEasedChunkLiesOnItsCoarserNeighboursEdge) {
+    const Chunked g;
+    ASSERT_TRUE(g.built);
+    // Neighbours side by side along x (chunk k and k + 1) and along z (k and k + 8).
+    for (int level = 0; level + 1 < g.levels; ++level) {
+        for (size_t k = 0; k < g.chunks.size(); ++k) {
+            for (bool alongZ : {false, true}) {
+                const size_t n = alongZ ? k + 8 : k + 1;
+                if (n >= g.chunks.size() || (!alongZ && k % 8 == 7)) continue;
+                const MeshChunk &fine = g.chunks[k], &coarse = g.chunks[n];
+                const float line = alongZ ? coarse.boundsMin.z : coarse.boundsMin.x;
+                // The shared border runs along x when the neighbour is along z.
+                const auto finePoints = pointsOn(g, fine, level, true, alongZ, line);
+                const auto coarsePoints = pointsOn(g, coarse, level + 1, false, alongZ, line);
+                ASSERT_GE(coarsePoints.size(), 2u);
+                EXPECT_EQ(finePoints.size(), size_t(8 / (1 << level) + 1));
+                for (const auto& [cell, p] : finePoints) {
+                    // On the straight edge between the coarse points either side.
+                    auto next = coarsePoints.lower_bound(cell);
+                    ASSERT_NE(next, coarsePoints.end());
+                    if (next->first == cell) {
+                        EXPECT_FLOAT_EQ(p.y, next->second.y) << "cell " << cell;
+                        continue;
+                    }
+                    ASSERT_NE(next, coarsePoints.begin());
+                    auto before = std::prev(next);
+                    const float t =
+                        float(cell - before->first) / float(next->first - before->first);
+                    EXPECT_NEAR(p.y, before->second.y + (next->second.y - before->second.y) * t,
+                                1e-5f)
+                        << "level " << level << " cell " << cell;
+                }
+            }
+        }
+    }
+}
+
+TEST(GridChunks, CoarseLevelsKeepEveryHeightAlongTheGridsEdge) {
+    const Chunked g;
+    ASSERT_TRUE(g.built);
+    for (size_t k = 0; k < 8; ++k) {  // the row of chunks along z = 0
+        const MeshChunk& c = g.chunks[k];
+        const auto full = pointsOn(g, c, 0, false, true, 0.f);
+        for (int level = 1; level < g.levels; ++level) {
+            // Fully eased or not, the edge stays where another mesh meets it.
+            for (bool eased : {false, true}) {
+                const auto coarse = pointsOn(g, c, level, eased, true, 0.f);
+                ASSERT_EQ(coarse.size(), full.size()) << "level " << level;
+                for (const auto& [cell, p] : full) EXPECT_FLOAT_EQ(coarse.at(cell).y, p.y);
+            }
+        }
+    }
+}
+
+TEST(GridChunks, MeshesThatAreNoWholeGridAreLeftAlone) {
+    auto box = Mesh::box();
+    std::vector<GpuVertex> all(box->vertices.size());
+    std::vector<GpuGridVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<MeshChunk> chunks;
+    int levels = 0;
+    float diagonal = 0.f;
+    EXPECT_FALSE(buildGridChunks(*box, all, vertices, indices, chunks, levels, diagonal));
+    auto cut = Mesh::terrain(kSide, kSide, kCell, hills(kSide));
+    cut->indices.resize(cut->indices.size() - 3);  // no longer two triangles per cell
+    all.resize(cut->vertices.size());
+    EXPECT_FALSE(buildGridChunks(*cut, all, vertices, indices, chunks, levels, diagonal));
+}
+
+// Seen from above with the far parts at the coarsest level and the middle
+// easing, no pixel of the clear colour shows through the ground; also with
+// distances out of order and too close together, which the renderer spaces.
+class GroundCracks : public ::testing::TestWithParam<std::vector<float>> {};
+
+TEST_P(GroundCracks, NoneShowThroughTheDrawnGround) {
+    std::string error;
+    auto world = makeWindowWorld(240, 240, &error);
+    ASSERT_TRUE(world) << error;
+    const int side = 129;
+    SceneObject& cam = world->create("Camera");
+    cam.setPosition(Vec3(128.f, 70.f, -10.f));
+    cam.lookAt(Vec3(128.f, 0.f, 150.f));
+    cam.add<Camera>(CameraDef{
+        .fieldOfView = 60.f, .clearColour = Vec4(1.f, 0.f, 1.f, 1.f), .clearToSky = false});
+    world->create("Sun").add<Light>();
+    SceneObject& ground = world->create("Ground");
+    auto& look = ground.add<MeshRenderer>();
+    std::vector<float> h;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c)
+            h.push_back(9.f * std::sin(float(c) * 0.45f) * std::cos(float(r) * 0.55f));
+    look.mesh = Mesh::terrain(side, side, 2.f, h);
+    look.material.colour = Vec4(0.3f, 0.6f, 0.3f, 1.f);
+    look.detailDistances = GetParam();
+    world->frame();
+    const Frame f = lastFrame(*world);
+    ASSERT_EQ(f.width, 240);
+    // Rows well below the ground's far edge, from about 85 m out to 210 m:
+    // all ground, at every level and through both easing bands.
+    int cracks = 0, rows = 0;
+    for (int y = 105; y < f.height; ++y, ++rows)
+        for (int x = 0; x < f.width; ++x) {
+            const uint8_t* p = f.at(x, y);
+            if (p[0] > 200 && p[1] < 60 && p[2] > 200) ++cracks;
+        }
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(cracks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(GridChunks, GroundCracks,
+                         ::testing::Values(std::vector<float>{90.f, 170.f},
+                                           std::vector<float>{120.f, 60.f},
+                                           std::vector<float>{70.f, 75.f}));
+
+}  // namespace
+}  // namespace ember::testing
