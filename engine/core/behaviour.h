@@ -95,6 +95,7 @@ class Behaviour : public Component {
     // constructor: expose("Pause", &Hud::Pause).
     template <class T>
     void expose(std::string name, void (T::*method)()) {
+        if (methods_.empty()) methods_.reserve(4);  // most expose a few
         methods_.push_back(
             {std::move(name), [method](Behaviour& self) { (static_cast<T&>(self).*method)(); }});
     }
@@ -123,7 +124,7 @@ class Behaviour : public Component {
         std::string name;
         std::function<void(Behaviour&)> run;
     };
-    std::vector<Method> methods_;
+    std::vector<Method, SmallAllocator<Method>> methods_;
     bool created_ = false;
     bool activated_ = false;
     bool started_ = false;

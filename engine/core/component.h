@@ -24,12 +24,13 @@ class World;
 
 class Component {
   public:
-    Component() : life_(std::make_shared<Life>(Life{this})) {}
+    Component() : life_(makeLife(this)) {}
     // A copy is a new component: it gets its own life and no owner yet.
     Component(const Component& other)
-        : enabled_(other.enabled_), kind_(other.kind_), life_(std::make_shared<Life>(Life{this})) {}
+        : enabled_(other.enabled_), kind_(other.kind_), life_(makeLife(this)) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
+    EMBER_SMALL_BLOCKS
 
     SceneObject& object() const { return *object_; }
     World& world() const;

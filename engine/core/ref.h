@@ -7,6 +7,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/block_pool.h"
+
 namespace ember {
 
 class SceneObject;
@@ -16,6 +18,10 @@ class Component;
 struct Life {
     void* target = nullptr;  // SceneObject* or Component*, null once destroyed
 };
+
+inline std::shared_ptr<Life> makeLife(void* target) {
+    return std::allocate_shared<Life>(SmallAllocator<Life>(), Life{target});
+}
 
 class RefBase {
   public:

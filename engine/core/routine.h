@@ -13,9 +13,12 @@
 // A routine stops when its behaviour is destroyed or its object is
 // deactivated; a routine may co_await another Routine, which runs nested.
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "engine/core/block_pool.h"
 
 namespace ember {
 
@@ -39,6 +42,19 @@ class Routine {
     struct promise_type {
         RoutineState* state = nullptr;
         std::coroutine_handle<> continuation;
+
+        // Frames come from the small pools. The frame's size goes in front
+        // of it, so freeing does not rest on the compiler passing it back.
+        static void* operator new(std::size_t size) {
+            auto* block = static_cast<std::byte*>(smallAllocate(size + kFrameHeader));
+            *reinterpret_cast<std::size_t*>(block) = size + kFrameHeader;
+            return block + kFrameHeader;
+        }
+        static void operator delete(void* frame) noexcept {
+            auto* block = static_cast<std::byte*>(frame) - kFrameHeader;
+            smallRelease(block, *reinterpret_cast<std::size_t*>(block));
+        }
+        static constexpr std::size_t kFrameHeader = BlockPool::kGrain;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

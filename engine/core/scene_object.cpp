@@ -12,7 +12,7 @@ SceneObject::SceneObject(World& world, std::string name, bool live)
     : world_(&world),
       live_(live),
       id_(world.allocateObjectId()),
-      life_(std::make_shared<Life>(Life{this})),
+      life_(makeLife(this)),
       name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {

@@ -19,10 +19,16 @@ class World;
 
 class SceneObject {
   public:
+    // From the small pools, like the objects and components themselves.
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, SmallAllocator<std::unique_ptr<Component>>>;
+    using ChildList = std::vector<SceneObject*, SmallAllocator<SceneObject*>>;
+
     SceneObject(World& world, std::string name, bool live);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject();
+    EMBER_SMALL_BLOCKS
 
     uint64_t id() const { return id_; }
     World& world() const { return *world_; }
@@ -85,7 +91,7 @@ class SceneObject {
     SceneObject* parent() const { return parent_; }
     // keepWorldPose keeps the object where it is in the world.
     void setParent(SceneObject* parent, bool keepWorldPose = true);
-    const std::vector<SceneObject*>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     size_t childCount() const { return children_.size(); }
     SceneObject* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     // Path of child names below this object, "Panel/Buttons/Play".
@@ -136,7 +142,7 @@ class SceneObject {
             if (T* t = o->get<T>()) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     // Calls the named method on every behaviour of this object. With
     // requireReceiver, finding none is logged as an error.
@@ -165,7 +171,7 @@ class SceneObject {
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
-    std::vector<SceneObject*> children_;
+    ChildList children_;
     uint64_t id_;
     std::shared_ptr<Life> life_;
     std::string name_;
@@ -176,7 +182,7 @@ class SceneObject {
     mutable Mat4 worldMatrix_{1.f};
     mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable Vec3 worldScale_{1.f};
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 }  // namespace ember

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/block_pool.h"
+
 namespace ember {
 
 class Behaviour;
@@ -76,7 +78,8 @@ class TimedCalls {
     bool anyOf(const Behaviour& target, const Match& match) const;
 
     // A deque: a call that adds calls while it runs must not move its own.
-    std::deque<Entry> slots_;
+    // Its blocks come from the small pools, as the behaviours' do.
+    std::deque<Entry, SmallAllocator<Entry>> slots_;
     std::vector<Key> heap_;
     std::vector<Key> held_;  // requested during this run and already due
     size_t staleKeys_ = 0;   // keys in the heap whose call was cancelled

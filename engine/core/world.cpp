@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "engine/core/backend.h"
@@ -8,6 +9,11 @@
 #include "engine/core/log.h"
 
 namespace ember {
+
+size_t detail::nextSubsystemTypeIndex() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 World::World(WorldConfig config)
     : dataDir_(config.dataDir), assetsDir_(config.assetsDir), backend_(std::move(config.backend)) {
@@ -29,19 +35,38 @@ World::World(WorldConfig config)
 
 World::~World() {
     tearingDown_ = true;
-    for (auto& r : routines_) {
-        if (!r->finished) r->root.destroy();
-        if (r->ownerRaw && r->owner) r->ownerRaw->routines_ = nullptr;
+    // One pass, fetching a few routines ahead: a big world's are far beyond
+    // the caches by now.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        if (i + kAhead < routines_.size()) prefetchRoutine(*routines_[i + kAhead]);
+        RunningRoutine& r = *routines_[i];
+        if (!r.finished) r.root.destroy();
+        if (r.ownerRaw && r.owner) r.ownerRaw->routines_ = nullptr;
+        routines_[i].reset();
     }
     routines_.clear();
     // Everything still alive is destroyed with its hooks, kept objects too.
     std::vector<SceneObject*> roots;
-    for (auto& o : objects_)
-        if (!o->parent()) roots.push_back(o.get());
-    for (SceneObject* r : roots) destroyNow(*r);
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (i + 16 < objects_.size()) __builtin_prefetch(objects_[i + 16].get());
+        if (!objects_[i]->parent()) roots.push_back(objects_[i].get());
+    }
+    for (size_t i = 0; i < roots.size(); ++i) {
+        prefetchForTeardown(roots, i, true);
+        destroyNow(*roots[i]);
+    }
     compactBehaviours(true);
+    // Freed in creation order, which the small pools hand out again first.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        // Children lists may name objects already freed here: not followed.
+        prefetchForTeardown(objects_, i, false);
+        objects_[i].reset();
+    }
     objects_.clear();
     templates_.clear();
+    subsystemsGoing_ = true;
+    subsystemLookup_.clear();
     subsystems_.clear();
     // Another world may have taken the log file over since.
     if (!logPath_.empty() && Log::filePath() == logPath_) Log::setFile({});
@@ -111,10 +136,20 @@ void World::startBehaviours() {
         if (!a || !b) return a != nullptr && b == nullptr;
         return a->slot_ < b->slot_;
     };
-    if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), created))
+    // queueStart noted whether they came in out of order, so that a big
+    // queue in order is not read twice.
+    if (startQueueOutOfOrder_ && !std::is_sorted(startQueue_.begin(), startQueue_.end(), created))
         std::stable_sort(startQueue_.begin(), startQueue_.end(), created);
     // Indexed: behaviours activated by an onStart start in this same pass.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < startQueue_.size(); ++i) {
+        if (i + kAhead < startQueue_.size()) {
+            __builtin_prefetch(startQueue_[i + kAhead]);
+            __builtin_prefetch(reinterpret_cast<const char*>(startQueue_[i + kAhead]) + 64);
+        }
+        if (i + kAhead / 2 < startQueue_.size())
+            if (const Behaviour* soon = startQueue_[i + kAhead / 2])
+                __builtin_prefetch(soon->object_);
         Behaviour* b = startQueue_[i];
         if (!b) continue;
         b->startQueueIndex_ = Behaviour::kNoIndex;
@@ -127,12 +162,18 @@ void World::startBehaviours() {
         b->onStart();
     }
     startQueue_.clear();
+    startQueueOutOfOrder_ = false;
+    lastQueuedSlot_ = 0;
 }
 
 void World::queueStart(Behaviour& b) {
     if (b.started_ || b.startQueueIndex_ != Behaviour::kNoIndex) return;
     b.startQueueIndex_ = uint32_t(startQueue_.size());
     startQueue_.push_back(&b);
+    // Slots only ever move down (compaction keeps their order), so a stale
+    // last slot can only make this say "out of order" when it is not.
+    if (b.slot_ < lastQueuedSlot_) startQueueOutOfOrder_ = true;
+    lastQueuedSlot_ = b.slot_;
 }
 
 // Every started behaviour of a class with this hook, active and enabled, in
@@ -550,6 +591,7 @@ void World::addSubsystem(std::unique_ptr<Subsystem> s) {
         subsystems_.begin(), subsystems_.end(),
         [&](const std::unique_ptr<Subsystem>& other) { return other->order() > order; });
     subsystems_.insert(at, std::move(s));
+    subsystemLookup_.clear();  // a new one may come first for some type
 }
 
 // ---------------------------------------------------------------------------
@@ -567,10 +609,9 @@ void World::startRoutine(Behaviour& owner, Routine routine) {
     running->nextOfOwner = owner.routines_;
     if (owner.routines_) owner.routines_->prevOfOwner = running.get();
     owner.routines_ = running.get();
-    running->state = std::make_unique<RoutineState>();
     running->root = routine.release();
-    running->root.promise().state = running->state.get();
-    running->state->current = running->root;
+    running->root.promise().state = &running->state;
+    running->state.current = running->root;
     RunningRoutine* r = running.get();
     routines_.push_back(std::move(running));
 
@@ -588,10 +629,10 @@ size_t World::routineCount() const {
 void World::resume(RunningRoutine& r) {
     r.onStack = true;
     ++routinesOnStack_;
-    r.state->current.resume();
+    r.state.current.resume();
     --routinesOnStack_;
     r.onStack = false;
-    if (r.state->done || r.stopRequested) finish(r);
+    if (r.state.done || r.stopRequested) finish(r);
 }
 
 void World::stopRoutines(const Behaviour& owner) {
@@ -637,10 +678,60 @@ void World::dropFinishedRoutines() {
         routines_.end());
 }
 
+// A torn-down world is far beyond the caches, and each object leads to the
+// next thing to read (its lists, its components, their lives): each step of
+// that chain is asked for a few objects ahead, the deeper ones nearer.
+template <class List>
+void World::prefetchForTeardown(const List& objects, size_t i, bool children) {
+    auto at = [&](size_t ahead) -> const SceneObject* {
+        return i + ahead < objects.size() ? &*objects[i + ahead] : nullptr;
+    };
+    auto lines = [](const void* p, size_t bytes) {
+        for (size_t line = 0; line < bytes; line += 64)
+            __builtin_prefetch(static_cast<const char*>(p) + line);
+    };
+    if (const SceneObject* o = at(8)) lines(o, sizeof(SceneObject));
+    if (const SceneObject* o = at(4)) {
+        __builtin_prefetch(o->components_.data());
+        __builtin_prefetch(o->children_.data());
+        __builtin_prefetch(o->life_.get());
+    }
+    if (const SceneObject* o = at(2)) {
+        for (auto& c : o->components_) lines(c.get(), 128);
+        if (children)
+            for (const SceneObject* c : o->children_) lines(c, sizeof(SceneObject));
+    }
+    if (const SceneObject* o = at(1)) {
+        for (auto& c : o->components_) __builtin_prefetch(c->life_.get());
+        if (children)
+            for (const SceneObject* c : o->children_) __builtin_prefetch(c->components_.data());
+    }
+}
+
+// What looking at a routine reads: the routine itself, its frame, the life
+// of its owner. Fetched ahead of time in the passes over every routine.
+void World::prefetchRoutine(const RunningRoutine& r) {
+    __builtin_prefetch(&r);
+    __builtin_prefetch(reinterpret_cast<const char*>(&r) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(&r) + 128);
+    __builtin_prefetch(r.root.address());
+    __builtin_prefetch(r.ownerRaw);
+}
+
 void World::resumeRoutines() {
     const double epsilon = 1e-6;
     const size_t count = routines_.size();
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) prefetchRoutine(*routines_[i + kAhead]);
+        // Half as far ahead that one is in the cache: its owner's object next.
+        if (i + kAhead / 2 < count) {
+            const RunningRoutine& soon = *routines_[i + kAhead / 2];
+            if (soon.ownerRaw) {
+                __builtin_prefetch(soon.ownerRaw->object_);
+                __builtin_prefetch(soon.ownerRaw->life_.get());
+            }
+        }
         RunningRoutine* r = routines_[i].get();
         if (r->finished) continue;
         Behaviour* owner = r->owner.get();
@@ -648,7 +739,7 @@ void World::resumeRoutines() {
             finish(*r);
             continue;
         }
-        RoutineState& s = *r->state;
+        RoutineState& s = r->state;
         bool ready = false;
         if (time_.frameCount() <= s.frame) continue;
         switch (s.wait) {

@@ -27,16 +27,27 @@ namespace ember {
 
 // A routine the world is running, listed with its owner's others.
 struct RunningRoutine {
+    EMBER_SMALL_BLOCKS
     Ref<Behaviour> owner;
     Behaviour* ownerRaw = nullptr;  // for the owner's list; null once unlisted
     RunningRoutine* prevOfOwner = nullptr;
     RunningRoutine* nextOfOwner = nullptr;
-    std::unique_ptr<RoutineState> state;
+    RoutineState state;
     Routine::Handle root;
     bool finished = false;
     bool stopRequested = false;
     bool onStack = false;  // being resumed, perhaps below another routine
 };
+
+namespace detail {
+size_t nextSubsystemTypeIndex();
+// A small number per subsystem type, for the world's lookup table.
+template <class T>
+size_t subsystemTypeIndex() {
+    static const size_t index = nextSubsystemTypeIndex();
+    return index;
+}
+}  // namespace detail
 
 struct WorldConfig {
     // Folder for prefs.json, log.txt and other files the game writes.
@@ -129,10 +140,10 @@ class World {
     const std::string& assetsDir() const { return assetsDir_; }
     std::string assetPath(std::string_view relative) const;
 
+    // The first subsystem that is a T, in running order; made on first use.
     template <class T>
     T& subsystem() {
-        for (auto& s : subsystems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        if (T* t = findSubsystem<T>()) return *t;
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
         addSubsystem(std::move(owned));
@@ -140,9 +151,18 @@ class World {
     }
     template <class T>
     T* findSubsystem() const {
+        // Each type's answer is looked up once and kept until the list changes.
+        const size_t type = detail::subsystemTypeIndex<T>();
+        if (!subsystemsGoing_ && type < subsystemLookup_.size() && subsystemLookup_[type].known)
+            return static_cast<T*>(subsystemLookup_[type].found);
+        T* found = nullptr;
         for (auto& s : subsystems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        if (!subsystemsGoing_) {
+            if (type >= subsystemLookup_.size()) subsystemLookup_.resize(type + 1);
+            subsystemLookup_[type] = {found, true};
+        }
+        return found;
     }
 
     // Class-wide state of the game (single instances, static flags) lives
@@ -180,6 +200,9 @@ class World {
     void finish(RunningRoutine& r);
     void unlistRoutine(RunningRoutine& r);
     void dropFinishedRoutines();
+    static void prefetchRoutine(const RunningRoutine& r);
+    template <class List>
+    static void prefetchForTeardown(const List& objects, size_t i, bool children);
 
     void startBehaviours();
     void fixedSteps(int steps);
@@ -222,6 +245,8 @@ class World {
     std::vector<Slot> behaviours_;        // creation order; null once destroyed
     size_t behaviourHoles_ = 0;           // null slots not yet compacted away
     std::vector<Behaviour*> startQueue_;  // activated, not started; null once gone
+    uint32_t lastQueuedSlot_ = 0;
+    bool startQueueOutOfOrder_ = false;
     std::vector<Behaviour*> pendingCreate_;
     std::vector<SceneObject*> deferredActivation_;
     int routinesOnStack_ = 0;
@@ -230,6 +255,12 @@ class World {
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    struct SubsystemLookup {
+        void* found = nullptr;  // the T*, null when there is none
+        bool known = false;
+    };
+    mutable std::vector<SubsystemLookup> subsystemLookup_;  // by subsystemTypeIndex
+    bool subsystemsGoing_ = false;                          // the world's end: nothing is kept
     std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
 
     std::string sceneName_;

@@ -117,6 +117,35 @@ void ParticleEmitter::spawn(int count) {
     }
 }
 
+// The speed into the surface comes back as `bounce` of itself, the speed
+// along it loses `bounceFriction`, and the result is turned at random
+// within `bounceSpread`, never back into the surface: water hitting a roof
+// splashes up and out in drops rather than sliding off as a sheet.
+void ParticleEmitter::bounceOff(Particle& p, const Vec3& normal) {
+    const float into = glm::dot(p.velocity, normal);
+    if (into < 0.f) {
+        const float kept = 1.f - clamp01(settings.bounceFriction);
+        if (kept < 1.f)
+            p.velocity = (p.velocity - into * normal) * kept - settings.bounce * into * normal;
+        else
+            p.velocity -= (1.f + settings.bounce) * into * normal;
+    }
+    if (!(settings.bounceSpread > 0.f)) return;
+    const float speed = glm::length(p.velocity);
+    if (!(speed > 1e-6f)) return;
+    // A frame around the bounced direction, to turn the cone's +z onto it.
+    const Vec3 z = p.velocity / speed;
+    const Vec3 x = glm::normalize(std::abs(z.y) < 0.9f ? glm::cross(Vec3(0.f, 1.f, 0.f), z)
+                                                       : glm::cross(Vec3(1.f, 0.f, 0.f), z));
+    const Vec3 y = glm::cross(z, x);
+    const float spread = glm::radians(clamp(settings.bounceSpread, 0.f, 90.f));
+    const Vec3 d = randomDirection(std::cos(spread));
+    Vec3 out = x * d.x + y * d.y + z * d.z;
+    const float back = glm::dot(out, normal);
+    if (back < 0.f) out -= 2.f * back * normal;
+    p.velocity = out * speed;
+}
+
 namespace {
 // One step of flight: the fall (gravity times the factor, times dt) first.
 void fly(Particle& p, const Vec3& fall, float dt) {

@@ -41,8 +41,17 @@ struct EmitterSettings {
     uint32_t collisionMask = ~0u;  // layers the particles collide with
     ParticleHit onHit = ParticleHit::kill;
     float bounce = 0.5f;           // share of the speed into the surface kept by a bounce
+    float bounceFriction = 0.f;    // share of the speed along the surface a bounce takes away
+    float bounceSpread = 0.f;      // half-angle of the cone a bounce scatters into, degrees
     bool inheritVelocity = false;  // add the emitter's movement to new particles
     bool additive = false;         // drawn glowing (fire) rather than blended (smoke, water)
+    // Above 0, each particle is drawn as a streak back along the path it
+    // flew in the last this many seconds (a jet of water), not as a puff.
+    float streak = 0.f;
+    // And a streak runs on into the particle emitted after it when that one
+    // is within this many metres and flying alike: the stream is
+    // drawn as one unbroken ribbon.
+    float streakJoin = 0.f;
 };
 
 // An emitter's complete definition is its settings, given when it is added:
@@ -84,6 +93,8 @@ class ParticleEmitter : public ComponentOf<ParticleEmitter> {
     void setLive(bool live);  // the emitter became active (or stopped being so)
     float random01();
     Vec3 randomDirection(float cosSpread);
+    // A bounce off a surface with the given normal: the splash's scatter.
+    void bounceOff(Particle& p, const Vec3& normal);
     std::vector<Particle> particles_;
     std::vector<Vec3> starts_;  // where each particle was at the start of the last step
     // The box round every path of the last step, worked out while the

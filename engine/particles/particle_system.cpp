@@ -132,8 +132,7 @@ void ParticleSystem::collide(ParticleEmitter& e, PhysicsWorld& physics) {
             hits_.push_back(Hit{&e.object(), hit.object});
             if (!bounce) return;
             Particle& p = particles[i];
-            const float into = glm::dot(p.velocity, hit.normal);
-            if (into < 0.f) p.velocity -= (1.f + e.settings.bounce) * into * hit.normal;
+            e.bounceOff(p, hit.normal);
             p.position = hit.point + hit.normal * 0.01f;
         }
         if (kept != i) {

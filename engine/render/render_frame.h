@@ -26,10 +26,18 @@ struct ParticleInstance {
     Vec4 colour;
 };
 
+// A particle drawn along its recent path: from `tail` to the head.
+struct StreakInstance {
+    Vec4 headSize;
+    Vec4 colour;
+    Vec4 tail;  // w: 1 when the tail runs on into the next streak, + 2 when the head does
+};
+
 struct RenderFrame {
     std::vector<PreparedMesh> meshes;
     std::vector<ParticleInstance> particles;         // blended: smoke, water
     std::vector<ParticleInstance> glowingParticles;  // added onto what is behind: fire
+    std::vector<StreakInstance> streaks;             // blended, drawn along their flight: water
     SkyLook sky;
     Vec3 toLight{0.f, 1.f, 0.f};
     Vec3 lightColour{0.f};

@@ -21,6 +21,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/scene_pass.h"
 #include "engine/render/sky.h"
+#include "engine/render/streak_pass.h"
 
 namespace ember {
 
@@ -49,6 +50,7 @@ Renderer::~Renderer() {
     if (!started_) return;
     surface_->makeCurrent();
     gui_.reset();
+    streaks_.reset();
     particles_.reset();
     cache_.reset();
     scene_.reset();
@@ -63,10 +65,12 @@ bool Renderer::start(RenderSurface& surface, std::shared_ptr<const Font> font, s
     surface.makeCurrent();
     scene_ = std::make_unique<ScenePass>();
     particles_ = std::make_unique<ParticlePass>();
+    streaks_ = std::make_unique<StreakPass>();
     gui_ = std::make_unique<GuiRenderer>();
-    if (!scene_->start(error) || !particles_->start(error) ||
+    if (!scene_->start(error) || !particles_->start(error) || !streaks_->start(error) ||
         !gui_->start(std::move(font), error)) {
         gui_.reset();
+        streaks_.reset();
         particles_.reset();
         scene_.reset();
         return false;
@@ -190,10 +194,15 @@ void Renderer::gatherMeshes() {
 void Renderer::gatherParticles() {
     frame_.particles.clear();
     frame_.glowingParticles.clear();
+    frame_.streaks.clear();
     const auto* system = world().findSubsystem<ParticleSystem>();
     if (!system) return;
     for (const ParticleEmitter* e : system->emitters()) {
         if (!e->isActiveAndEnabled()) continue;
+        if (e->settings.streak > 0.f && !e->settings.additive) {
+            gatherStreaks(*e);
+            continue;
+        }
         auto& into = e->settings.additive ? frame_.glowingParticles : frame_.particles;
         for (const Particle& p : e->particles()) {
             const float size = e->sizeAt(p);
@@ -201,6 +210,44 @@ void Renderer::gatherParticles() {
             if (size <= 0.f || colour.a <= 0.f) continue;
             into.push_back({Vec4(p.position, size), colour});
         }
+    }
+}
+
+// A drop's streak runs back to the drop that left the nozzle after it, when
+// that one is near and flying alike (within 15 % of its velocity): a stream
+// of drops becomes one ribbon along the jet's arc. A drop with no such
+// neighbour (the jet's newest, or one that splashed off a roof) trails back
+// along its own velocity for `streak` seconds, but never behind where it
+// left the nozzle: a fresh drop is a short bead at the hose's mouth, not a
+// line back into the helicopter.
+void Renderer::gatherStreaks(const ParticleEmitter& e) {
+    const auto& all = e.particles();
+    const float join = e.settings.streakJoin;
+    auto joined = [&](size_t older) {
+        if (join <= 0.f || older + 1 >= all.size()) return false;
+        const Particle& a = all[older];
+        const Particle& b = all[older + 1];
+        // Drops of one jet fly alike; splashed ones scatter and stay apart.
+        const Vec3 gap = a.position - b.position;
+        const Vec3 apart = a.velocity - b.velocity;
+        return glm::dot(gap, gap) <= join * join &&
+               glm::dot(apart, apart) <= 0.0225f * glm::dot(a.velocity, a.velocity);
+    };
+    bool headJoined = false;  // the streak of the drop ahead ends at this one
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Particle& p = all[i];
+        const bool tailJoined = joined(i);
+        const float size = e.sizeAt(p);
+        const Vec4 colour = e.colourAt(p);
+        const bool shown = size > 0.f && colour.a > 0.f;
+        if (shown) {
+            const Vec3 tail = tailJoined
+                                  ? all[i + 1].position
+                                  : p.position - p.velocity * std::min(e.settings.streak, p.age);
+            const float joins = float((tailJoined ? 1 : 0) | (headJoined ? 2 : 0));
+            frame_.streaks.push_back({Vec4(p.position, size), colour, Vec4(tail, joins)});
+        }
+        headJoined = tailJoined && shown;
     }
 }
 
@@ -247,7 +294,10 @@ void Renderer::drawCamera(const Camera& camera) {
     scene_->drawOpaque(frame_, view, *cache_, meshSampler_, stats_,
                        {(passes & passGround) != 0, (passes & passProps) != 0});
     if (passes & passBlended) scene_->drawBlended(frame_, view, *cache_, meshSampler_, stats_);
-    if (passes & passParticles) particles_->draw(frame_, view, stats_);
+    if (passes & passParticles) {
+        particles_->draw(frame_, view, stats_);
+        streaks_->draw(frame_, view, stats_);
+    }
     ++stats_.cameras;
 }
 

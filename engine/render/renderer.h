@@ -18,10 +18,12 @@ class GpuCache;
 class GuiRenderer;
 class Light;
 class MeshRenderer;
+class ParticleEmitter;
 class ParticlePass;
 class RenderSurface;
 class ScenePass;
 class Sky;
+class StreakPass;
 
 class Renderer : public Subsystem {
   public:
@@ -82,6 +84,7 @@ class Renderer : public Subsystem {
     void gather();
     void gatherMeshes();
     void gatherParticles();
+    void gatherStreaks(const ParticleEmitter& e);
     void drawCamera(const Camera& camera);
     void keepFrame();
 
@@ -97,6 +100,7 @@ class Renderer : public Subsystem {
     std::unique_ptr<GpuCache> cache_;
     std::unique_ptr<ScenePass> scene_;
     std::unique_ptr<ParticlePass> particles_;
+    std::unique_ptr<StreakPass> streaks_;
     std::unique_ptr<GuiRenderer> gui_;
     uint32_t meshSampler_ = 0, guiSampler_ = 0;
     uint32_t keptPixels_ = 0;  // pixel buffer with the last frame, rows bottom up

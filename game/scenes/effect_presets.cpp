@@ -6,7 +6,7 @@
 namespace ember {
 namespace {
 
-// Streams the hose sprays side by side; each has its water and mist emitters.
+// Streams the hose sprays side by side; each has its water, mist and spray emitters.
 constexpr size_t kMaxStreams = 8;
 
 }  // namespace
@@ -37,8 +37,12 @@ EmitterSettings readEmitterSettings(const DataNode& n, const EmitterSettings& de
         n.choice("onHit", s.onHit == ParticleHit::bounce ? "bounce" : "kill", hits);
     s.onHit = hit == "bounce" ? ParticleHit::bounce : ParticleHit::kill;
     s.bounce = n.number("bounce", s.bounce, 0.f, 1.f);
+    s.bounceFriction = n.number("bounceFriction", s.bounceFriction, 0.f, 1.f);
+    s.bounceSpread = n.number("bounceSpread", s.bounceSpread, 0.f, 90.f);
     s.inheritVelocity = n.flag("inheritVelocity", s.inheritVelocity);
     s.additive = n.flag("additive", s.additive);
+    s.streak = n.number("streak", s.streak, 0.f, 1.f);
+    s.streakJoin = n.number("streakJoin", s.streakJoin, 0.f, 100.f);
     return s;
 }
 
@@ -64,6 +68,7 @@ EffectPresets loadEffectPresets(const std::string& path) {
     p.hoseForward = hose.number("forward", p.hoseForward, -10.f, 10.f);
     p.hoseWater = readEmitterSettings(hose.object("water"), p.hoseWater);
     p.hoseMist = readEmitterSettings(hose.object("mist"), p.hoseMist);
+    p.hoseSpray = readEmitterSettings(hose.object("spray"), p.hoseSpray);
     const DataNode crash = root.object("crash");
     p.crashFire = readEmitterSettings(crash.object("fire"), p.crashFire);
     p.crashDebris = readEmitterSettings(crash.object("debris"), p.crashDebris);

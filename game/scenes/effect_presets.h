@@ -1,7 +1,7 @@
 #pragma once
 // The play scene's particle effects as a designer tunes them in
 // assets/effects/effects.json: the three fire stages with their smoke, the
-// hose's water and mist, and the crash fire and debris.
+// hose's water, mist and spray, and the crash fire and debris.
 #include <array>
 #include <string>
 #include <vector>
@@ -26,6 +26,7 @@ struct EffectPresets {
     float hoseForward = 0.4f;                       // metres ahead of the nozzle
     EmitterSettings hoseWater;                      // per stream; these drops count on a fire
     EmitterSettings hoseMist;                       // per stream; for the look only
+    EmitterSettings hoseSpray;                      // per stream; likewise
     EmitterSettings crashFire;
     EmitterSettings crashDebris;
 };

@@ -59,8 +59,10 @@ FireEmitters buildFireEmitters(World& world, SceneObject& site, Vec3 siteSize,
 }
 
 // Heavy drops carry the water: each one that lands on the site counts
-// towards the meter. A fine mist around them only shows the spray (it is not
-// tagged as water), so the look and the pace of a rescue can be tuned apart.
+// towards the meter. A fine mist around them (drawn as one ribbon along the
+// jet, splashing off what it hits) and a spray of soft puffs only show the
+// water (they are not tagged as water), so the look and the pace of a rescue
+// can be tuned apart.
 std::vector<ParticleEmitter*> buildHoseEmitters(World& world, SceneObject& nozzle,
                                                 const EffectPresets& looks) {
     std::vector<ParticleEmitter*> hose;
@@ -77,6 +79,10 @@ std::vector<ParticleEmitter*> buildHoseEmitters(World& world, SceneObject& nozzl
         stream("Water", side, looks.hoseWater)->setTag("particle");
         stream("Mist", side, looks.hoseMist);
     }
+    // After every water stream: an emitter's random sequence follows its
+    // object's place in the scene, so the drops that count scatter as they
+    // always have.
+    for (float side : looks.hoseStreams) stream("Spray", side, looks.hoseSpray);
     return hose;
 }
 

@@ -137,6 +137,52 @@ TEST(ParticleCollision, BouncingParticlesComeBackAndReportEachTouch) {
     EXPECT_LT(p.position.z, 7.5f);
 }
 
+// Drops shot down and ahead at 10 m/s onto the ground, (0, -8.66, 5) m/s,
+// rebounding with half their speed into it and friction taking half their
+// slide: (0, 4.33, 2.5) m/s, 5 m/s in all, turned within a splash's cone.
+TEST(ParticleCollision, ASplashLosesItsSlideAndScattersOnlyAwayFromTheSurface) {
+    struct Case {
+        float spread;
+        bool scattered;
+    };
+    for (const Case c : {Case{0.f, false}, Case{40.f, true}, Case{90.f, true}}) {
+        SCOPED_TRACE(c.spread);
+        PhysicsScene s;
+        s.ground();
+        SceneObject& hose = s.world.create("Hose");
+        hose.setPosition({0.f, 3.f, 0.f});
+        hose.setEulerAngles({60.f, 0.f, 0.f});
+        auto& e = hose.add<ParticleEmitter>(EmitterSettings{.rate = 0.f,
+                                                            .lifetime = 5.f,
+                                                            .startSpeed = 10.f,
+                                                            .spreadAngle = 0.f,
+                                                            .gravityFactor = 0.f,
+                                                            .collides = true,
+                                                            .onHit = ParticleHit::bounce,
+                                                            .bounce = 0.5f,
+                                                            .bounceFriction = 0.5f,
+                                                            .bounceSpread = c.spread});
+        e.emit(40);
+        s.steps(25);
+        ASSERT_EQ(e.contactCount(), 40u);
+        ASSERT_EQ(e.particleCount(), 40u);
+        float mostApart = 0.f;
+        for (const Particle& p : e.particles()) {
+            EXPECT_NEAR(glm::length(p.velocity), 5.f, 1e-3f);
+            EXPECT_GT(p.velocity.y, 0.f);
+            EXPECT_GT(p.position.y, 0.f);
+            mostApart = std::max(mostApart, glm::length(p.velocity - e.particles()[0].velocity));
+        }
+        if (c.scattered) {
+            EXPECT_GT(mostApart, 1.f);
+        } else {
+            EXPECT_NEAR(e.particles()[0].velocity.x, 0.f, 1e-3f);
+            EXPECT_NEAR(e.particles()[0].velocity.y, 4.330f, 1e-3f);
+            EXPECT_NEAR(e.particles()[0].velocity.z, 2.5f, 1e-3f);
+        }
+    }
+}
+
 TEST(ParticleCollision, TheHoseDoesNotHitItsOwnHelicopter) {
     Range r;
     SceneObject& heli = r.s.box("Heli", {0.f, 0.f, 0.f}, {2.f, 2.f, 4.f});

@@ -295,6 +295,9 @@ TEST_F(Overlays, ShowingTheInterstitialTwicePlacesOneCopyAndHideThenShowPlacesAN
     c.ShowMoreGamesInterstitial();
     ASSERT_TRUE(c.tempInterstitial);
     SceneObject* first = c.tempInterstitial.get();
+    // A new object may take the memory of one destroyed before it: the
+    // object's id tells them apart.
+    const uint64_t firstId = first->id();
     EXPECT_EQ(first->parent(), &canvas);
     EXPECT_TRUE(first->activeInHierarchy());
     EXPECT_EQ(first->name(), "MoreGamesInterstitialBottom");  // the canvas carries no ads service
@@ -305,7 +308,7 @@ TEST_F(Overlays, ShowingTheInterstitialTwicePlacesOneCopyAndHideThenShowPlacesAN
     EXPECT_FALSE(c.tempInterstitial);
     c.ShowMoreGamesInterstitial();
     ASSERT_TRUE(c.tempInterstitial);
-    EXPECT_NE(c.tempInterstitial.get(), first);
+    EXPECT_NE(c.tempInterstitial->id(), firstId);
     EXPECT_EQ(canvas.childCount(), 1u);
 }
 

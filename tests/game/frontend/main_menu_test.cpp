@@ -17,7 +17,7 @@ using Events = std::vector<std::string>;
 TEST(MainMenu, EveryStartResetsRemoveAdsKeepsTheScreenAwakeAndReportsTheVisit) {
     MenuSceneFixture f;
     f.world.prefs().setString("RemoveAds", "true");
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     EXPECT_EQ(f.world.prefs().getString("RemoveAds"), "false");
     EXPECT_TRUE(f.world.app().screenKeptAwake());
     EXPECT_EQ(f.analytics->count("Main Menu"), 1);
@@ -27,7 +27,7 @@ TEST(MainMenu, EveryStartResetsRemoveAdsKeepsTheScreenAwakeAndReportsTheVisit) {
 
 TEST(MainMenu, RemoveAdsThenUnlockAllBeforeTheRewardGrantsUnlockAllOnce) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("RemoveAds");
     f.press("UnlockAll");
     f.press("UnlockAll");
@@ -52,21 +52,21 @@ TEST(MainMenu, RemoveAdsThenUnlockAllBeforeTheRewardGrantsUnlockAllOnce) {
 
 TEST(MainMenu, RemoveAdsLastsUntilTheMenuStartsAgain) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("RemoveAds");
     f.adverts->grant();
     EXPECT_EQ(f.world.prefs().getString("RemoveAds"), "true");
     EXPECT_EQ(f.analytics->count("Remove Ads Purchase Sucessful"), 1);
     AdsManager::Instance(f.world)->ShowInterstitial(false);
     EXPECT_EQ(f.adverts->count("interstitial"), 0);
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     EXPECT_EQ(f.world.prefs().getString("RemoveAds"), "false");
 }
 
 TEST(MainMenu, PlayWaitsATenthOfASecondEvenWithSoundOff) {
     MenuSceneFixture f;
     Constants::setSound(f.world.prefs(), 1);
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.soundsStarted();
     f.press("Play");
     f.driver.runSeconds(0.05);
@@ -78,7 +78,7 @@ TEST(MainMenu, PlayWaitsATenthOfASecondEvenWithSoundOff) {
 
 TEST(MainMenu, RateOpensThisGamesStorePageAfterTheClick) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("RateUs");
     EXPECT_TRUE(f.world.app().openedUrls().empty());
     f.driver.runSeconds(0.12);
@@ -89,7 +89,7 @@ TEST(MainMenu, RateOpensThisGamesStorePageAfterTheClick) {
 
 TEST(MainMenu, MoreGamesPanelOpensWithItsEventAndTheBackKeyClosesOnlyTheQuitDialog) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("MoreGames");
     EXPECT_TRUE(f.object("MoreGamesPanel")->activeSelf());
     EXPECT_EQ(f.analytics->count("More Games"), 1);
@@ -124,7 +124,7 @@ TEST_P(SettingsToggles, ShowTheStoredFlagsAndFlipThem) {
     const ToggleCase& c = GetParam();
     MenuSceneFixture f;
     if (c.storedSound >= 0) f.world.prefs().setInt("sound", c.storedSound);
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("Settings");
     Prefs& prefs = f.world.prefs();
     EXPECT_EQ(prefs.getInt("music", -1), 0);
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, SettingsToggles,
 
 TEST(SettingsDialog, MusicToggleStopsAndStartsTheMenuMusic) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("Settings");
     AudioSource* music = GameController::Instance(f.world).soundController->audio[0].get();
     ASSERT_TRUE(music->isPlaying());
@@ -160,7 +160,7 @@ TEST(SettingsDialog, MusicToggleStopsAndStartsTheMenuMusic) {
 
 TEST(SettingsDialog, FirstOpeningClicksTwiceLaterOpeningsOnce) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.soundsStarted();
     f.press("Settings");
     EXPECT_EQ(f.soundsStarted(), 2);
@@ -173,7 +173,7 @@ TEST(SettingsDialog, FirstOpeningClicksTwiceLaterOpeningsOnce) {
 
 TEST(QuitDialog, GameExitIsSentOnceNoClosesYesQuits) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.press("Quit");
     EXPECT_EQ(f.analytics->count("Game Exit"), 1);
     EXPECT_EQ(f.object("ExitUI")->tag(), "QuitUI");
@@ -188,7 +188,7 @@ TEST(QuitDialog, GameExitIsSentOnceNoClosesYesQuits) {
 
 TEST(QuitDialog, LinksOpenTheirAddressesWithoutClosingTheDialog) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     const LinkSettings links = loadLinkSettings(f.world.assetPath("settings/links.json"));
     f.press("Quit");
     for (const char* b :
@@ -203,7 +203,7 @@ TEST(QuitDialog, LinksOpenTheirAddressesWithoutClosingTheDialog) {
 
 TEST(PrivacyPolicy, OpensTheBuildAccountsPolicyAndNothingForNone) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     const LinkSettings links = loadLinkSettings(f.world.assetPath("settings/links.json"));
     ASSERT_GE(links.account, 1);
     f.press("Settings");
@@ -254,7 +254,7 @@ TEST(MainMenu, EveryButtonCanBePressedOnWideAndSquareScreens) {
         SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
         MenuSceneFixture f(false);  // the shipped house adverts and catalogue
         f.driver.backend().setScreenSize(screen);
-        f.open("MainMenu");
+        f.openSettled("MainMenu");
         ASSERT_TRUE(f.driver.runUntil([&] { return f.shown("Banner") && f.shown("FeaturedGame"); },
                                       60 * 20));
         UiSystem* ui = f.world.findSubsystem<UiSystem>();

@@ -12,9 +12,12 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_system_impl.h"
 #include "engine/core/world.h"
+#include "engine/net/http_client.h"
 #include "engine/platform/test_driver.h"
+#include "engine/render/image_decoder.h"
 #include "engine/ui/widget.h"
 #include "game/core/game_controller.h"
+#include "game/crosspromo/more_game_data.h"
 #include "game/scenes/game_scenes.h"
 #include "game/services/ads_manager.h"
 #include "game/services/advert_provider.h"
@@ -85,6 +88,29 @@ class MenuSceneFixture {
         world.loadScene(scene);
         driver.runFrames(2);
         ASSERT_EQ(world.sceneName(), scene);
+    }
+
+    // The menu's catalogue and its pictures arrive from download threads, at a
+    // moment of their own, and what they bring on screen (the promotion card,
+    // "Featured game", the banner) can take a tap meant for something else.
+    // A test that is not about them opens the menu once they have all arrived.
+    void settleDownloads() {
+        MoreGameData* catalogue = MoreGameData::Instance(world);
+        ASSERT_TRUE(catalogue);
+        ASSERT_TRUE(driver.runUntil(
+            [&] {
+                auto* http = world.findSubsystem<HttpClient>();
+                auto* decoder = world.findSubsystem<ImageDecoder>();
+                return catalogue->downloadFinished() && http && http->inFlight() == 0 && decoder &&
+                       decoder->pending() == 0;
+            },
+            20'000'000));
+        driver.runFrames(2);
+    }
+
+    void openSettled(const std::string& scene) {
+        open(scene);
+        settleDownloads();
     }
 
     // The first object of that name, active or not.

@@ -132,7 +132,7 @@ TEST(SelectionScreens, BackKeyLeavesAtOnceAndHomeAndBackButtonsAfterTheirClick) 
 
 TEST(MissionSelection, AsksTheAdmobObjectForTheBanner) {
     MenuSceneFixture f;
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     f.adverts->calls.clear();
     f.open("MissionSelection");
     EXPECT_EQ(f.adverts->count("showBanner"), 1);

@@ -1,8 +1,5 @@
-#include "engine/net/http_client.h"
 #include "engine/render/camera.h"
-#include "engine/render/image_decoder.h"
 #include "engine/ui/ui_system.h"
-#include "game/crosspromo/more_game_data.h"
 #include "game/frontend/menu_scene_fixture.h"
 #include "game/frontend/skin_store_manger.h"
 
@@ -17,23 +14,6 @@ struct StoreState {
     const char* name;
     int owned;
 };
-
-// The menu's catalogue and its pictures arrive from download threads, at a
-// moment of their own; what they bring on screen can take a tap meant for
-// the store. The store is opened once they have all arrived.
-void settleCatalogue(MenuSceneFixture& f) {
-    MoreGameData* catalogue = MoreGameData::Instance(f.world);
-    ASSERT_TRUE(catalogue);
-    ASSERT_TRUE(f.driver.runUntil(
-        [&] {
-            auto* http = f.world.findSubsystem<HttpClient>();
-            auto* decoder = f.world.findSubsystem<ImageDecoder>();
-            return catalogue->downloadFinished() && http && http->inFlight() == 0 && decoder &&
-                   decoder->pending() == 0;
-        },
-        20'000'000));
-    f.driver.runFrames(2);
-}
 
 void expectState(MenuSceneFixture& f, const StoreState& s, const char* step) {
     SCOPED_TRACE(step);
@@ -54,7 +34,7 @@ void expectState(MenuSceneFixture& f, const StoreState& s, const char* step) {
 TEST(SkinStore, BrowseUnlockAndSelectFromAFreshInstall) {
     MenuSceneFixture f;
     f.open("MainMenu");
-    settleCatalogue(f);
+    f.settleDownloads();
     f.press("Store");
     ASSERT_TRUE(f.shown("StoreUI"));
     EXPECT_EQ(f.world.prefs().getString("Heli_01"), "Purchased");
@@ -137,7 +117,7 @@ TEST(SkinStore, OnlyTheShownSkinsPreviewCameraDraws) {
 // anywhere on it, down to its bottom edge.
 TEST(SkinStore, TheMenusStoreSitsClearOfTheBanner) {
     MenuSceneFixture f(false);  // the shipped house adverts
-    f.open("MainMenu");
+    f.openSettled("MainMenu");
     ASSERT_TRUE(f.driver.runUntil([&] { return f.shown("Banner"); }, 60 * 10));
     f.press("Store");
     ASSERT_TRUE(f.shown("StoreUI"));

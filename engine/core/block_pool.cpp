@@ -1,0 +1,156 @@
+#include "engine/core/block_pool.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define EMBER_GENERAL_HEAP_ONLY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EMBER_GENERAL_HEAP_ONLY 1
+#endif
+#endif
+
+namespace ember {
+namespace {
+
+// A size's first slab is small, so a world of ten objects costs little; each
+// further one doubles, up to a size that keeps a slab off the page cache's
+// scale but makes a world of a hundred thousand a few dozen slabs.
+constexpr size_t kFirstSlabBytes = 16 * 1024;
+constexpr size_t kLargestSlabBytes = 1024 * 1024;
+constexpr size_t kRingAhead = 32;  // entries: four cache lines
+
+size_t roundUp(size_t size) {
+    return (size + BlockPool::kGrain - 1) / BlockPool::kGrain * BlockPool::kGrain;
+}
+
+}  // namespace
+
+BlockPool::~BlockPool() {
+    for (void* slab : slabs_) ::operator delete(slab);
+    for (SizeClass& c : classes_) delete[] c.ring;
+}
+
+bool BlockPool::growRing(SizeClass& c, size_t more) noexcept {
+    auto* ring = new (std::nothrow) void*[c.capacity + more];
+    if (!ring) return false;
+    for (size_t i = 0; i < c.count; ++i) ring[i] = c.ring[(c.first + i) % c.capacity];
+    delete[] c.ring;
+    c.ring = ring;
+    c.capacity += more;
+    c.first = 0;
+    return true;
+}
+
+void* BlockPool::refill(SizeClass& c, size_t blockSize) {
+    if (c.nextSlabBytes == 0) c.nextSlabBytes = kFirstSlabBytes;
+    const size_t bytes = std::max(c.nextSlabBytes, blockSize);
+    const size_t blocks = bytes / blockSize;
+    slabs_.reserve(slabs_.size() + 1);
+    char* slab = static_cast<char*>(::operator new(bytes));
+    if (!growRing(c, blocks)) {
+        ::operator delete(slab);
+        throw std::bad_alloc();
+    }
+    c.nextSlabBytes = std::min(c.nextSlabBytes * 2, kLargestSlabBytes);
+    slabs_.push_back(slab);
+    c.fresh = slab + blockSize;
+    c.end = slab + blocks * blockSize;
+    return slab;
+}
+
+void* BlockPool::allocate(size_t size) {
+    if (size > kLargest) return ::operator new(size);
+    const size_t blockSize = roundUp(size ? size : 1);
+    SizeClass& c = classes_[blockSize / kGrain - 1];
+    void* b;
+    if (c.count > 0) {
+        b = c.ring[c.first];
+        if (++c.first == c.capacity) c.first = 0;
+        --c.count;
+    } else if (c.fresh != c.end) {
+        b = c.fresh;
+        c.fresh += blockSize;
+    } else {
+        b = refill(c, blockSize);
+    }
+    // The next block of this size is asked for now, so that the caller's
+    // writes into it, next time, do not wait on memory; and the queue a
+    // few lines on, which is read too slowly for the hardware to follow.
+    if (c.count > 0) {
+        size_t ahead = c.first + kRingAhead;
+        if (ahead >= c.capacity) ahead -= c.capacity;
+        if (ahead < c.capacity) __builtin_prefetch(c.ring + ahead);
+    }
+    const char* next = c.count > 0 ? static_cast<const char*>(c.ring[c.first]) : c.fresh;
+    if (next && next != c.end)
+        for (size_t line = 0; line < blockSize && line < 4 * 64; line += 64)
+            __builtin_prefetch(next + line, 1);
+    return b;
+}
+
+void BlockPool::release(void* block, size_t size) noexcept {
+    if (!block) return;
+    if (size > kLargest) {
+        ::operator delete(block);
+        return;
+    }
+    SizeClass& c = classes_[roundUp(size ? size : 1) / kGrain - 1];
+    // Only a block made by another thread's pool can find the ring full;
+    // should there be no memory for more room, that one block is let go of.
+    if (c.count == c.capacity && !growRing(c, std::max<size_t>(c.capacity, 64))) return;
+    // To the back of the queue: blocks are reused in the order they came
+    // back, which for a torn-down world is the order it was built in.
+    size_t at = c.first + c.count;
+    if (at >= c.capacity) at -= c.capacity;
+    c.ring[at] = block;
+    ++c.count;
+}
+
+#ifdef EMBER_GENERAL_HEAP_ONLY
+
+void* smallAllocate(size_t size) {
+    return ::operator new(size);
+}
+
+void smallRelease(void* block, size_t) noexcept {
+    ::operator delete(block);
+}
+
+#else
+
+namespace {
+
+// Each thread's pool lives as long as the process (blocks of it may outlive
+// the thread); the list keeps every one reachable.
+BlockPool& makeThreadPool() {
+    static std::mutex lock;
+    static std::vector<BlockPool*>* all = new std::vector<BlockPool*>();
+    auto* pool = new BlockPool();
+    std::lock_guard<std::mutex> guard(lock);
+    all->push_back(pool);
+    return *pool;
+}
+
+thread_local BlockPool* threadPool = nullptr;
+
+BlockPool& pool() {
+    if (!threadPool) threadPool = &makeThreadPool();
+    return *threadPool;
+}
+
+}  // namespace
+
+void* smallAllocate(size_t size) {
+    return pool().allocate(size);
+}
+
+void smallRelease(void* block, size_t size) noexcept {
+    pool().release(block, size);
+}
+
+#endif
+
+}  // namespace ember
