@@ -13,8 +13,11 @@ class Canvas : public ComponentOf<Canvas> {
     Canvas() { setKind(Kind::canvas); }
     Vec2 referenceResolution{1280.f, 720.f};
     float matchWidthOrHeight = 0.5f;  // 0 width, 1 height
-    int sortOrder = 0;                // higher draws on top and is hit first
-    float scale() const;              // screen pixels per canvas unit
+    // Instead of the blend, the smaller ratio: the whole reference rectangle
+    // fits on any screen, and a wider or taller one only adds room.
+    bool expand = false;
+    int sortOrder = 0;    // higher draws on top and is hit first
+    float scale() const;  // screen pixels per canvas unit
     float scaleFor(Vec2 screenSize) const;
 
   protected:

@@ -50,13 +50,15 @@ void UIController::HideControls() {
     for (auto& control : startControlls) setActive(control, false);
 }
 
-void UIController::showControls() {
-    for (size_t i = 0; i + 1 < startControlls.size(); ++i) setActive(startControlls[i], true);
-}
-
 // The flight controls take the bottom of the screen, where the banner strip
 // sits: a banner over them would swallow the presses meant for the arrows,
-// so it goes while the player flies (the panels show it again).
+// so it goes while the player flies (the panels show it again). A replay or
+// the next level starts with the banner its panel asked for.
+void UIController::showControls() {
+    for (size_t i = 0; i + 1 < startControlls.size(); ++i) setActive(startControlls[i], true);
+    if (AdsManager* ads = AdsManager::Instance(world())) ads->HideBanner();
+}
+
 void UIController::ShowControls() {
     setActive(touchControls, true);
     if (AdsManager* ads = AdsManager::Instance(world())) ads->HideBanner();

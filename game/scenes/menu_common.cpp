@@ -21,6 +21,10 @@ namespace ember {
 
 SceneObject& menuCanvas(World& world, const std::string& name, int sortOrder) {
     SceneObject& canvas = ui_kit::canvas(world, name, sortOrder);
+    // The menus are laid out on the reference screen with things anchored
+    // to its top and its bottom: on a wide phone a blended scale would bring
+    // them together until they overlap.
+    canvas.get<Canvas>()->expand = true;
     canvas.add<MenuKeyNavigation>();
     return canvas;
 }

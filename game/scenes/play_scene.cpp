@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/joystick.h"
 #include "game/autopilot/autopilot.h"
+#include "game/core/audio_on_off.h"
 #include "game/core/game_controller.h"
 #include "game/core/sound_controller.h"
 #include "game/frontend/base_ui.h"
@@ -104,9 +105,12 @@ SceneObject& buildPlayer(World& world, const SkinLook& look, const FlightSetup& 
     HelicopterModel model = buildHelicopterModel(world, heli, look, flight);
 
     const auto engineSound = GameSounds::helicopterEngine();
-    // Pitch 0 holds the engine still until the rotors turn.
-    auto& engine = heli.add<AudioSource>(AudioSourceDef{
-        .clip = engineSound, .loop = true, .playOnAwake = true, .volume = 0.55f, .pitch = 0.f});
+    // Pitch 0 holds the engine still until the rotors turn. It is a sound
+    // effect: it starts only when effects are on, and with them switched off
+    // its source (the crash blast's too) stays mute.
+    auto& engine = heli.add<AudioSource>(
+        AudioSourceDef{.clip = engineSound, .loop = true, .volume = 0.55f, .pitch = 0.f});
+    heli.add<AudioOnOff>();
 
     auto& mainRotor = model.mainRotor->add<HeliRotorController>();
     mainRotor.RotateAxis = HeliRotorController::Axis::Y;

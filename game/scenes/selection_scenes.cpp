@@ -160,13 +160,14 @@ void buildLevelSelectionScene(World& world) {
     BackdropView view;
     view.distance = 30.f;
     view.height = 16.f;
-    buildMenuBackdrop(world, skins, view);
     const std::vector<MissionLook> looks =
         loadMissionLooks(world.assetPath("levels/missions.json"));
     const std::vector<LevelLayout> layouts =
         loadLevelLayouts(world.assetPath("levels/levels.json"));
     const int mission = GameController::Instance(world).SelectedMission;
     const MissionLook& look = looks[size_t(std::clamp(mission, 1, int(looks.size())) - 1)];
+    // The levels are chosen under the sky they are flown in.
+    buildMenuBackdrop(world, skins, view, &look);
 
     SceneObject& canvas = menuCanvas(world, "LevelCanvas");
     ui_kit::backdrop(world, canvas, "Shade", {0.02f, 0.03f, 0.06f, 0.35f}).raycastTarget = false;

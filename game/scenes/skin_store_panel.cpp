@@ -23,6 +23,7 @@ const Vec3 kStudio{4000.f, 200.f, 4000.f};
 constexpr float kStudioSpacing = 60.f;
 const Vec2 kPreviewSize{520.f, 280.f};
 const Vec4 kPreviewBackground{0.16f, 0.2f, 0.27f, 1.f};
+constexpr float kPictureY = 205.f;  // the picture's and the arrows' centre in the card
 
 // One skin on a turntable with its own camera drawing into `picture`.
 void buildPreview(World& world, const SkinCatalogue& skins, int index, Image& picture) {
@@ -62,40 +63,43 @@ SkinStorePanel buildSkinStorePanel(World& world, SceneObject& parent, const Skin
     SceneObject& root = world.create(name, &parent);
     p.root = &root;
     ui_kit::backdrop(world, root, "Dim", {0.f, 0.f, 0.f, 0.6f});
-    const Vec2 cardSize{860.f, 600.f};
+    // Raised off the bottom strip, where the menu's banner sits over every
+    // panel, and short enough to clear it on a wide phone too: the buttons
+    // along the card's foot stay whole and pressable.
+    const Vec2 cardSize{860.f, 540.f};
     Image& card =
-        ui_kit::image(world, root, "Card", {Vec2(0.5f), Vec2(0.f), cardSize}, ui_kit::kCard);
+        ui_kit::image(world, root, "Card", {Vec2(0.5f), Vec2(0.f, -40.f), cardSize}, ui_kit::kCard);
     SceneObject& c = card.object();
-    ui_kit::text(world, c, "Title", {{0.5f, 0.f}, {0.f, 48.f}, {700.f, 60.f}},
+    ui_kit::text(world, c, "Title", {{0.5f, 0.f}, {0.f, 38.f}, {700.f, 60.f}},
                  "Choose your helicopter", 44.f, ui_kit::kAccent);
 
     auto& store = root.add<SkinStoreManger>();
     p.store = &store;
     for (int i = 0; i < 3; ++i) {
         Image& picture = ui_kit::image(world, c, "HeliPicture_" + std::to_string(i + 1),
-                                       {{0.5f, 0.f}, {0.f, 228.f}, kPreviewSize}, Vec4(1.f));
+                                       {{0.5f, 0.f}, {0.f, kPictureY}, kPreviewSize}, Vec4(1.f));
         buildPreview(world, skins, i, picture);
         store.HeliPopupImg[size_t(i)] = Ref<SceneObject>(&picture.object());
         if (i > 0) picture.object().setActive(false);
     }
 
-    Button& prev = ui_kit::iconButton(world, c, "PreviousSkin",
-                                      {{0.f, 0.f}, {80.f, 228.f}, Vec2(84.f)}, Glyph::arrowLeft);
-    Button& next = ui_kit::iconButton(world, c, "NextSkin",
-                                      {{1.f, 0.f}, {-80.f, 228.f}, Vec2(84.f)}, Glyph::arrowRight);
+    Button& prev = ui_kit::iconButton(
+        world, c, "PreviousSkin", {{0.f, 0.f}, {80.f, kPictureY}, Vec2(84.f)}, Glyph::arrowLeft);
+    Button& next = ui_kit::iconButton(
+        world, c, "NextSkin", {{1.f, 0.f}, {-80.f, kPictureY}, Vec2(84.f)}, Glyph::arrowRight);
     store.prvBtn = Ref<SceneObject>(&prev.object());
     store.nextBtn = Ref<SceneObject>(&next.object());
     onClick(prev, store, &SkinStoreManger::prvBtnClick);
     onClick(next, store, &SkinStoreManger::NextBtnClick);
 
-    Text& msg = ui_kit::text(world, c, "SkinName", {{0.5f, 0.f}, {0.f, 400.f}, {700.f, 50.f}},
+    Text& msg = ui_kit::text(world, c, "SkinName", {{0.5f, 0.f}, {0.f, 375.f}, {700.f, 50.f}},
                              SkinStoreManger::kDisplayNames[0], 38.f);
     store.msg = Ref<Text>(&msg);
-    Text& price = ui_kit::text(world, c, "SkinStatus", {{0.5f, 0.f}, {0.f, 440.f}, {700.f, 36.f}},
+    Text& price = ui_kit::text(world, c, "SkinStatus", {{0.5f, 0.f}, {0.f, 412.f}, {700.f, 36.f}},
                                "Owned skins fly at once", 26.f, Vec4(0.75f, 0.82f, 0.9f, 1.f));
     store.price = Ref<Text>(&price);
 
-    const float buttonsY = -52.f;
+    const float buttonsY = -50.f;
     const float actionX = withPlay ? -150.f : 0.f;
     Button& buy = ui_kit::textButton(world, c, "WatchVideo",
                                      {{0.5f, 1.f}, {actionX, buttonsY}, {300.f, 72.f}},

@@ -27,6 +27,21 @@ TEST_F(UiLayout, CanvasScaleBlendsWidthAndHeightRatios) {
     }
 }
 
+TEST_F(UiLayout, AnExpandingCanvasFitsTheWholeReferenceOnEveryScreen) {
+    canvas.expand = true;
+    struct Case {
+        Vec2 screen;
+        float scale;
+    };
+    for (const Case c : {Case{{1280, 720}, 1.f}, Case{{1560, 720}, 1.f}, Case{{1024, 768}, 0.8f},
+                         Case{{2560, 1440}, 2.f}, Case{{720, 1280}, 0.5625f}}) {
+        EXPECT_NEAR(canvas.scaleFor(c.screen), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
+        const Vec2 units = c.screen / canvas.scaleFor(c.screen);
+        EXPECT_GE(units.x, 1280.f - 1e-3f);
+        EXPECT_GE(units.y, 720.f - 1e-3f);
+    }
+}
+
 TEST_F(UiLayout, AnchorsPivotPositionAndSizePlaceTheRect) {
     struct Case {
         Vec2 anchorMin, anchorMax, pivot, position, size;

@@ -1,4 +1,5 @@
 #include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/constants.h"
 #include "game/core/sound_controller.h"
 #include "game/frontend/link_settings.h"
@@ -242,6 +243,44 @@ TEST(Links, AMissingFileOrFieldLeavesTheLinkClosed) {
     EXPECT_TRUE(none.storePage.empty());
     EXPECT_EQ(none.account, 0);
     EXPECT_TRUE(log.contains("links.json"));
+}
+
+// The menu is laid out on a 16:9 screen with things anchored to the top and
+// the bottom. On a wide phone and on a 4:3 tablet every button, of the menu
+// and of its dialogs, still answers a press at its middle and near its top
+// and bottom edges: none lies over another or under the banner strip.
+TEST(MainMenu, EveryButtonCanBePressedOnWideAndSquareScreens) {
+    for (const Vec2 screen : {Vec2(1280.f, 720.f), Vec2(1560.f, 720.f), Vec2(1024.f, 768.f)}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+        MenuSceneFixture f(false);  // the shipped house adverts and catalogue
+        f.driver.backend().setScreenSize(screen);
+        f.openSettled("MainMenu");
+        ASSERT_TRUE(f.driver.runUntil([&] { return f.shown("Banner") && f.shown("FeaturedGame"); },
+                                      60 * 20));
+        UiSystem* ui = f.world.findSubsystem<UiSystem>();
+        ASSERT_TRUE(ui);
+        const auto expectPressable = [&](const char* name) {
+            Button* b = f.button(name);
+            ASSERT_TRUE(b && f.shown(name)) << name;
+            const Vec4 r = b->screenRect();
+            const float x = r.x + r.z * 0.5f;
+            for (const float y : {r.y + 4.f, r.y + r.w * 0.5f, r.y + r.w - 4.f})
+                EXPECT_EQ(ui->handlerAt({x, y}), b) << name << " at " << x << "," << y;
+        };
+        for (const char* name : {"Play", "Store", "Settings", "RateUs", "MoreGames", "Quit",
+                                 "RemoveAds", "UnlockAll", "FeaturedGame"})
+            expectPressable(name);
+        f.press("Quit");
+        for (const char* name : {"QuitYes", "QuitNo", "PromotedGame1", "QuitRateUs"})
+            expectPressable(name);
+        f.press("QuitNo");
+        f.press("Settings");
+        for (const char* name : {"MusicToggle", "SoundToggle", "PrivacyPolicy", "SettingsBack"})
+            expectPressable(name);
+        f.press("SettingsBack");
+        f.press("Store");
+        for (const char* name : {"SelectSkin", "NextSkin", "CloseStore"}) expectPressable(name);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/render/camera.h"
+#include "engine/ui/ui_system.h"
 #include "game/frontend/menu_scene_fixture.h"
 #include "game/frontend/skin_store_manger.h"
 
@@ -109,6 +110,30 @@ TEST(SkinStore, OnlyTheShownSkinsPreviewCameraDraws) {
     f.press("NextSkin");
     EXPECT_FALSE(camera(1));
     EXPECT_TRUE(camera(2));
+}
+
+// Over the menu the house banner keeps the bottom strip of the screen; the
+// store opened there sits above it, so each of its buttons answers a press
+// anywhere on it, down to its bottom edge.
+TEST(SkinStore, TheMenusStoreSitsClearOfTheBanner) {
+    MenuSceneFixture f(false);  // the shipped house adverts
+    f.openSettled("MainMenu");
+    ASSERT_TRUE(f.driver.runUntil([&] { return f.shown("Banner"); }, 60 * 10));
+    f.press("Store");
+    ASSERT_TRUE(f.shown("StoreUI"));
+    UiSystem* ui = f.world.findSubsystem<UiSystem>();
+    ASSERT_TRUE(ui);
+    const auto expectReachable = [&](const char* name) {
+        Button* b = f.button(name);
+        ASSERT_TRUE(b && f.shown(name)) << name;
+        const Vec4 r = b->screenRect();
+        for (const Vec2 at :
+             {Vec2(r.x + r.z * 0.5f, r.y + r.w * 0.5f), Vec2(r.x + r.z * 0.5f, r.y + r.w - 4.f)})
+            EXPECT_EQ(ui->handlerAt(at), b) << name << " at " << at.x << "," << at.y;
+    };
+    for (const char* name : {"SelectSkin", "NextSkin", "CloseStore"}) expectReachable(name);
+    f.press("NextSkin");
+    for (const char* name : {"WatchVideo", "PreviousSkin"}) expectReachable(name);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 namespace ember {
 namespace {
 
-// The shipped play scene takes the selected mission's sky; a mission
-// without one keeps the landscape's sky.
-TEST(MissionLooks, ThePlaySceneFliesUnderTheSelectedMissionsSky) {
+// The shipped play scene and the level screen before it take the selected
+// mission's sky; a mission without one keeps the landscape's sky.
+TEST(MissionLooks, ThePlaySceneAndTheLevelScreenShowTheSelectedMissionsSky) {
     const std::string assets = std::string(EMBER_SOURCE_DIR) + "/assets";
     const std::vector<MissionLook> looks = loadMissionLooks(assets + "/levels/missions.json");
     ASSERT_EQ(looks.size(), 3u);
@@ -22,21 +22,22 @@ TEST(MissionLooks, ThePlaySceneFliesUnderTheSelectedMissionsSky) {
     ASSERT_TRUE(looks[2].sky.has_value());
     const WorldSettings day = loadWorldSettings(assets + "/world/world.json");
 
-    for (int mission : {1, 3}) {
-        SCOPED_TRACE(mission);
-        WorldConfig config;
-        config.assetsDir = assets;
-        World world(std::move(config));
-        TestDriver driver(world);
-        registerGameScenes(world);
-        GameController::Instance(world).SelectedMission = mission;
-        world.loadScene("PlayScene");
-        driver.runFrames(1);
-        const Sky* sky = world.findFirst<Sky>();
-        ASSERT_NE(sky, nullptr);
-        const Vec3 expected = mission == 1 ? day.skyTop : looks[2].sky->skyTop;
-        EXPECT_EQ(sky->top, expected);
-    }
+    for (const char* scene : {"PlayScene", "LevelSelection"})
+        for (int mission : {1, 3}) {
+            SCOPED_TRACE(std::string(scene) + " " + std::to_string(mission));
+            WorldConfig config;
+            config.assetsDir = assets;
+            World world(std::move(config));
+            TestDriver driver(world);
+            registerGameScenes(world);
+            GameController::Instance(world).SelectedMission = mission;
+            world.loadScene(scene);
+            driver.runFrames(1);
+            const Sky* sky = world.findFirst<Sky>();
+            ASSERT_NE(sky, nullptr);
+            const Vec3 expected = mission == 1 ? day.skyTop : looks[2].sky->skyTop;
+            EXPECT_EQ(sky->top, expected);
+        }
 }
 
 TEST(MissionLooks, AMissingFileGivesThreePlainMissions) {

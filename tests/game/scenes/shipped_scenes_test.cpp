@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
 #include "game/gameplay/play_scene_fixture.h"
 
 namespace ember::testing {
@@ -328,6 +329,71 @@ TEST(ShippedScenes, TheDemoClosesAdvertsAndGoesOnToTheNextLevel) {
     ASSERT_TRUE(f.driver.runUntil(
         [&] { return !advertShowing(f.world) && f.scene.level->gameStarted(); }, 60 * 20));
     EXPECT_EQ(f.world.time().timeScale(), 1.f);
+}
+
+// Every point of a flight button, down to its bottom edge, reaches that
+// button: nothing (the banner strip at the bottom above all) lies over it.
+void expectFlightButtonsUncovered(PlaySceneFixture& f) {
+    UiSystem* ui = f.world.findSubsystem<UiSystem>();
+    ASSERT_TRUE(ui);
+    int checked = 0;
+    for (const char* name :
+         {"Forward", "Backward", "Left", "Right", "SpeedUp", "SpeedDown", "Fire"}) {
+        SceneObject* o = f.scene.touchControls->find(name);
+        ASSERT_TRUE(o) << name;
+        const Button* b = o->get<Button>();
+        const Vec4 r = b->screenRect();
+        for (const Vec2 at :
+             {Vec2(r.x + r.z * 0.5f, r.y + r.w * 0.5f), Vec2(r.x + r.z * 0.5f, r.y + r.w - 4.f)}) {
+            EXPECT_EQ(ui->handlerAt(at), b) << name << " at " << at.x << "," << at.y;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 14);
+}
+
+// The result panels ask for the banner; the level that Replay (or Next)
+// starts flies without it, as the first one did.
+TEST(ShippedScenes, AReplayedLevelFliesWithNoBannerOverItsControls) {
+    PlaySceneFixture f;
+    f.world.prefs().setInt("tut2", 1);
+    f.world.prefs().setString("RemoveAds", "true");  // no interstitial over the panel
+    f.play(1);
+    f.runUntilGameTime(5.2);
+    expectFlightButtonsUncovered(f);
+    f.scene.level->GameOver();
+    f.driver.runSeconds(1.0);
+    f.press(f.scene.button("GameOverPanel/Card/Replay"));
+    ASSERT_TRUE(f.driver.runUntil([&] { return f.playSceneBuilds == 2; }, 60 * 5));
+    const double loadedAt = f.world.time().gameTime();
+    f.runUntilGameTime(loadedAt + 5.2);
+    ASSERT_TRUE(f.scene.level->gameStarted());
+    ASSERT_TRUE(f.isOn(f.scene.touchControls));
+    expectFlightButtonsUncovered(f);
+}
+
+// The engine is a sound effect: with effects switched off it stays silent
+// however the player climbs, and so does the crash blast on its source.
+TEST(ShippedScenes, TheEngineSoundsOnlyWithSoundEffectsOn) {
+    for (const bool effectsOn : {true, false}) {
+        PlaySceneFixture f;
+        f.world.prefs().setInt("tut2", 1);
+        f.world.prefs().setInt("music", 1);
+        f.world.prefs().setInt("sound", effectsOn ? 0 : 1);
+        f.play(1);
+        f.runUntilGameTime(5.2);
+        SCOPED_TRACE(effectsOn ? "effects on" : "effects off");
+        AudioSource* engine = f.scene.helicopter->get<AudioSource>();
+        ASSERT_TRUE(engine);
+        Button* climb = f.scene.button("TouchControls/SpeedUp");
+        ASSERT_TRUE(climb);
+        const Vec4 r = climb->screenRect();
+        f.driver.pointerDown({r.x + r.z * 0.5f, r.y + r.w * 0.5f}, 3);
+        f.driver.runSeconds(2.0);
+        f.driver.pointerUp({r.x + r.z * 0.5f, r.y + r.w * 0.5f}, 3);
+        EXPECT_GT(engine->pitch(), 0.f);  // the rotors turn
+        EXPECT_EQ(engine->isPlaying() && !engine->mute(), effectsOn);
+    }
 }
 
 }  // namespace
