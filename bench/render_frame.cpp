@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_hud.h"
+#include "bench/bench_window.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -481,18 +482,8 @@ struct PlayRun {
 
     bool open(benchmark::State& state) {
         setenv("ALSOFT_DRIVERS", "null", 0);
-        WindowOptions options;
-        options.width = kSetup.width;
-        options.height = kSetup.height;
-        options.vsync = false;
-        options.frameCap = 0;
-        options.fixedFrameTime = 1.0 / 60.0;
-        std::string error;
-        auto backend = makeWindowBackend(options, &error);
-        if (!backend) {
-            state.SkipWithError(("no window: " + error).c_str());
-            return false;
-        }
+        auto backend = bench::openBenchWindow(state, kSetup.width, kSetup.height);
+        if (!backend) return false;
         char pattern[] = "/tmp/ember_play_bench_XXXXXX";
         if (const char* made = mkdtemp(pattern)) dataDir = made;
         WorldConfig config;
@@ -682,18 +673,8 @@ std::unique_ptr<World> openShotStage(benchmark::State& state, Vec3 sunEuler, flo
         state.SkipWithError("set RENDER_FRAME_SHOTS to a folder");
         return nullptr;
     }
-    WindowOptions options;
-    options.width = kSetup.width;
-    options.height = kSetup.height;
-    options.vsync = false;
-    options.frameCap = 0;
-    options.fixedFrameTime = 1.0 / 60.0;
-    std::string error;
-    auto backend = makeWindowBackend(options, &error);
-    if (!backend) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return nullptr;
-    }
+    auto backend = bench::openBenchWindow(state, kSetup.width, kSetup.height);
+    if (!backend) return nullptr;
     WorldConfig config;
     config.backend = std::move(backend);
     auto world = std::make_unique<World>(std::move(config));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_window.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -48,18 +49,8 @@ int level() {
 void WaterJet(benchmark::State& state) {
     Log::setQuiet(true);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    WindowOptions options;
-    options.width = 1280;
-    options.height = 720;
-    options.vsync = false;
-    options.frameCap = 0;
-    options.fixedFrameTime = 1.0 / 60.0;
-    std::string error;
-    auto backend = makeWindowBackend(options, &error);
-    if (!backend) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
+    auto backend = bench::openBenchWindow(state, 1280, 720);
+    if (!backend) return;
     char pattern[] = "/tmp/ember_jet_shots_XXXXXX";
     const std::filesystem::path dataDir = mkdtemp(pattern) ? pattern : "";
     WorldConfig config;
@@ -130,18 +121,8 @@ void WaterJet(benchmark::State& state) {
 // (jet-side.png): the arc, the ribbon and the splash.
 void WaterJetSide(benchmark::State& state) {
     Log::setQuiet(true);
-    WindowOptions options;
-    options.width = 1280;
-    options.height = 720;
-    options.vsync = false;
-    options.frameCap = 0;
-    options.fixedFrameTime = 1.0 / 60.0;
-    std::string error;
-    auto backend = makeWindowBackend(options, &error);
-    if (!backend) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
+    auto backend = bench::openBenchWindow(state, 1280, 720);
+    if (!backend) return;
     WorldConfig config;
     config.backend = std::move(backend);
     World world(std::move(config));
