@@ -1,7 +1,6 @@
 #pragma once
-// The window every frame benchmark draws into: uncapped, no vsync, and a
-// fixed frame time so a run replays the same simulated moments however fast
-// the machine draws them.
+// The window every frame benchmark draws into (a replayable one), skipping
+// the benchmark when none opens.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,14 +12,8 @@ namespace ember::bench {
 
 // Null, with the benchmark skipped, when no window opens.
 inline std::unique_ptr<Backend> openBenchWindow(benchmark::State& state, int width, int height) {
-    WindowOptions options;
-    options.width = width;
-    options.height = height;
-    options.vsync = false;
-    options.frameCap = 0;
-    options.fixedFrameTime = 1.0 / 60.0;
     std::string error;
-    auto backend = makeWindowBackend(options, &error);
+    auto backend = makeWindowBackend(WindowOptions::replayable(width, height), &error);
     if (!backend) state.SkipWithError(("no window: " + error).c_str());
     return backend;
 }

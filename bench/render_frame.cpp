@@ -173,13 +173,7 @@ void buildScene(World& w, const std::shared_ptr<Texture>& hudTexture) {
 }
 
 std::unique_ptr<World> makeWorld(const std::shared_ptr<Texture>& hudTexture, std::string* error) {
-    WindowOptions options;
-    options.width = kSetup.width;
-    options.height = kSetup.height;
-    options.vsync = false;
-    options.frameCap = 0;
-    options.fixedFrameTime = 1.0 / 60.0;
-    auto backend = makeWindowBackend(options, error);
+    auto backend = makeWindowBackend(WindowOptions::replayable(kSetup.width, kSetup.height), error);
     if (!backend) return nullptr;
     WorldConfig config;
     config.backend = std::move(backend);

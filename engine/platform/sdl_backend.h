@@ -29,6 +29,19 @@ struct WindowOptions {
     // Appended to the reason when there is no display, e.g. how to run
     // without a window.
     std::string noDisplayHint;
+
+    // Draws as fast as it can and steps time by a fixed 1/60 s, so a run
+    // replays the same moments however fast the machine draws them: the
+    // window tests and benchmarks measure with.
+    static WindowOptions replayable(int width, int height) {
+        WindowOptions o;
+        o.width = width;
+        o.height = height;
+        o.vsync = false;
+        o.frameCap = 0;
+        o.fixedFrameTime = 1.0 / 60.0;
+        return o;
+    }
 };
 
 // Null with the reason in *error: no display (the offscreen driver counts only

@@ -22,9 +22,19 @@ using ui_kit::Rect;
 const Vec4 kCardColour{0.08f, 0.1f, 0.14f, 1.f};
 const Vec4 kStarOn{1.f, 0.78f, 0.2f, 1.f};
 const Vec4 kStarOff{1.f, 1.f, 1.f, 0.18f};
+const Vec4 kCloseColour{0.3f, 0.32f, 0.38f, 1.f};
 // Canvas units the bottom overlays keep above the screen's bottom edge: the
 // ads service's banner strip (90) and a little air.
 constexpr float kBannerClear = 96.f;
+
+// The X in a card's top right corner; the escape key (a pad's B) presses it.
+Button& cardCloseButton(World& world, SceneObject& card, const std::string& name) {
+    Button& b = ui_kit::textButton(
+        world, card, name, {Vec2(1.f, 0.f), Vec2(-20.f, 20.f), {64.f, 64.f}, Vec2(1.f, 0.f)}, "X",
+        kCloseColour);
+    b.heldKey = "escape";
+    return b;
+}
 
 // Five stars in a row, white for tinting; the rating fills it from the left.
 std::shared_ptr<const Sprite> starStrip() {
@@ -141,11 +151,7 @@ SceneObject& interstitialTemplate(World& world, const CrossPromoSettings& s, boo
     // Keys reach Download and Exit through the menu's highlight, which
     // starts on Download; the escape key (a pad's B) closes the card.
     root.add<MenuFocusOnShow>().first = view.download;
-    Button& exit =
-        ui_kit::textButton(world, card.object(), "MoreGamesExit",
-                           {Vec2(1.f, 0.f), Vec2(-20.f, 20.f), {64.f, 64.f}, Vec2(1.f, 0.f)}, "X",
-                           Vec4(0.3f, 0.32f, 0.38f, 1.f));
-    exit.heldKey = "escape";
+    Button& exit = cardCloseButton(world, card.object(), "MoreGamesExit");
     view.ExitButton = &exit;
     return root;
 }
@@ -203,7 +209,7 @@ SceneObject& bannerTemplate(World& world, const CrossPromoSettings& s, bool top)
     onClick(get, view, &MoreGames_MainMenu::DownloadGameButton);
     Button& close = ui_kit::textButton(
         world, root, "Close", {Vec2(1.f, 0.5f), Vec2(-8.f, 0.f), {48.f, 48.f}, Vec2(1.f, 0.5f)},
-        "X", Vec4(0.3f, 0.32f, 0.38f, 1.f));
+        "X", kCloseColour);
     World* w = &world;
     close.addClickListener([w] {
         if (MoreGameData* c = MoreGameData::Instance(*w)) c->HideMoreGamesBanner();
@@ -265,11 +271,7 @@ MoreGamesPanelViews addMoreGamesPanelContent(World& world, SceneObject& panel) {
                  ui_kit::kAccent)
         .align = TextAlign::left;
     views.featured = &featuredGame(world, card.object(), s, true, size);
-    Button& back =
-        ui_kit::textButton(world, card.object(), "MoreGamesBack",
-                           {Vec2(1.f, 0.f), Vec2(-20.f, 20.f), {64.f, 64.f}, Vec2(1.f, 0.f)}, "X",
-                           Vec4(0.3f, 0.32f, 0.38f, 1.f));
-    back.heldKey = "escape";
+    Button& back = cardCloseButton(world, card.object(), "MoreGamesBack");
     views.back = &back;
     SceneObject& row = world.create("Games", &card.object());
     Image& holder = row.add<Image>();

@@ -14,13 +14,7 @@
 namespace ember::testing {
 
 inline std::unique_ptr<World> makeWindowWorld(int width, int height, std::string* error) {
-    WindowOptions options;
-    options.width = width;
-    options.height = height;
-    options.vsync = false;
-    options.frameCap = 0;
-    options.fixedFrameTime = 1.0 / 60.0;
-    auto backend = makeWindowBackend(options, error);
+    auto backend = makeWindowBackend(WindowOptions::replayable(width, height), error);
     if (!backend) return nullptr;
     WorldConfig config;
     config.backend = std::move(backend);
