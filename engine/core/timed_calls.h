@@ -7,7 +7,6 @@
 // up, and the heap is rebuilt without them once they outnumber the rest.
 #include <cstdint>
 #include <deque>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,16 +40,17 @@ class TimedCalls {
   private:
     static constexpr uint32_t kNone = ~0u;
     enum class Where : uint8_t { free, heap, held, running };
+    // Kept small: a big world holds a few per behaviour.
     struct Entry {
         double interval = -1.0;  // < 0: once
         Behaviour* target = nullptr;
-        std::string method;
-        uint64_t round = 0;     // the run it was requested during; 0 outside runs
         uint64_t sequence = 0;  // of its key; an older key naming this slot is stale
+        uint64_t round = 0;     // the run it was requested during; 0 outside runs
         // The target's own calls, a doubly linked list through the slots;
         // free slots chain through nextOfTarget.
         uint32_t prevOfTarget = kNone;
         uint32_t nextOfTarget = kNone;
+        uint32_t method = kNone;  // its place in the target's method table
         Where where = Where::free;
         bool cancelled = false;  // while running: do not repeat
     };
