@@ -13,8 +13,10 @@ const MethodTable& MethodTable::empty() {
 
 bool MethodTable::ends(std::string_view name, Thunk thunk, const Bytes& bytes) const {
     const Method& last = methods_.back();
-    return last.thunk == thunk && std::memcmp(last.bytes, bytes, sizeof(Bytes)) == 0 &&
-           last.name == name;
+    uint64_t mine[2], theirs[2];
+    std::memcpy(mine, last.bytes, sizeof(Bytes));
+    std::memcpy(theirs, bytes, sizeof(Bytes));
+    return last.thunk == thunk && mine[0] == theirs[0] && mine[1] == theirs[1] && last.name == name;
 }
 
 const MethodTable& MethodTable::with(std::string_view name, Thunk thunk, const Bytes& bytes) const {

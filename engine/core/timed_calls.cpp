@@ -152,6 +152,10 @@ void TimedCalls::dropAll(const Behaviour& target) {
     });
 }
 
+void TimedCalls::abandon(Behaviour& target) {
+    target.timedCallsHead_ = kNone;
+}
+
 bool TimedCalls::pending(const Behaviour& target, std::string_view method) const {
     const uint32_t index = target.methods_->find(method);
     if (index == MethodTable::kNone) return false;

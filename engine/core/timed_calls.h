@@ -29,6 +29,10 @@ class TimedCalls {
     void cancelAll(const Behaviour& target);
     // The behaviour is going away: its calls are dropped, each with a log line.
     void dropAll(const Behaviour& target);
+    // The whole world is going away, and these with it: the behaviour only
+    // lets go of its calls, which are never looked at again, so a big
+    // world's teardown does not walk them one by one.
+    void abandon(Behaviour& target);
     bool pending(const Behaviour& target, std::string_view method) const;
     bool pending(const Behaviour& target) const;
     // Runs every call due at `now`, in due order (ties by order of request).
