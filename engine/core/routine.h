@@ -25,14 +25,14 @@ namespace ember {
 
 // The state of one running top-level routine, shared by its nested frames.
 struct RoutineState {
-    enum class Wait : uint8_t { none, frame, scaled, real, until, completion };
+    // A wait on a Completion is a wait until it is done.
+    enum class Wait : uint8_t { none, frame, scaled, real, until };
     Wait wait = Wait::none;
     double until = 0.0;
     // The frame the wait began in: no wait ends in the frame it began in.
     unsigned long long frame = 0;
     std::coroutine_handle<> current;
     std::function<bool()> condition;
-    std::shared_ptr<const bool> completion;
     bool done = false;
     // An exception escaped a frame: the whole routine ends, callers too.
     bool failed = false;

@@ -744,7 +744,6 @@ void World::resumeRoutines() {
                 ready = time_.realTime() + epsilon >= s.until;
                 break;
             case RoutineState::Wait::until:
-            case RoutineState::Wait::completion:
                 ready = true;  // decided below, once the owner is known to be there
                 break;
         }
@@ -755,10 +754,8 @@ void World::resumeRoutines() {
             continue;
         }
         if (s.wait == RoutineState::Wait::until && !(s.condition && s.condition())) continue;
-        if (s.wait == RoutineState::Wait::completion && !(s.completion && *s.completion)) continue;
         s.wait = RoutineState::Wait::none;
         s.condition = nullptr;
-        s.completion.reset();
         setRoutineClock(time_.gameTime(), time_.realTime(), time_.frameCount());
         resume(*r);
     }
