@@ -658,39 +658,6 @@ void PlayParticleRims(benchmark::State& state) {
     std::printf("particles as whole discs %.2f ms, rims cut %.2f ms: B/A %.3f\n", w, c, c / w);
 }
 
-// What drawing the blended particles (the smoke) into a half-size target and
-// blending it on in one pass saves: frames taking turns with the smoke
-// drawn at full size and at half size.
-void PlayScaledSmoke(benchmark::State& state) {
-    Log::setQuiet(true);
-    PlayRun play;
-    if (!play.open(state)) return;
-    constexpr int half = 2;
-    std::vector<double> full, scaled;
-    size_t turn = 0;
-    for (auto _ : state) {
-        const bool on = turn++ % 2 == 1;
-        play.renderer->blendedParticleScale = on ? half : 1;
-        (on ? scaled : full).push_back(play.frame());
-        state.SetIterationTime((on ? scaled : full).back() / 1000.0);
-    }
-    if (const char* dir = std::getenv("RENDER_FRAME_SHOTS")) {
-        // Two frames a sixtieth of a second apart, for a look at the edges.
-        play.renderer->blendedParticleScale = 1;
-        play.frame();
-        play.renderer->saveScreenshot(std::string(dir) + "/smoke_full_size.png");
-        play.renderer->blendedParticleScale = half;
-        play.frame();
-        play.renderer->saveScreenshot(std::string(dir) + "/smoke_scaled.png");
-        play.renderer->blendedParticleScale = 1;
-    }
-    play.renderer->blendedParticleScale = 1;
-    const double f = median(full), c = median(scaled);
-    state.counters["full_size_ms"] = f;
-    state.counters["half_size_ms"] = c;
-    std::printf("smoke at full size %.2f ms, at 1/%d %.2f ms: B/A %.3f\n", f, half, c, c / f);
-}
-
 // The stage both look shots share: a window-backed world with a sun, the
 // sky and a flat green ground. Null, with the benchmark skipped, when
 // RENDER_FRAME_SHOTS names no folder or no window opens.
@@ -779,10 +746,6 @@ BENCHMARK(PlayGroundDetail)
     ->Iterations(kPlay.frames)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayParticleRims)
-    ->UseManualTime()
-    ->Iterations(kPlay.frames)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayScaledSmoke)
     ->UseManualTime()
     ->Iterations(kPlay.frames)
     ->Unit(benchmark::kMillisecond);

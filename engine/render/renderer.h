@@ -62,12 +62,6 @@ class Renderer : public Subsystem {
     // is cut nearer its middle than a dense one, so no pixel changes by more
     // than this share of its contrast. The game keeps the default.
     float particleRimCut = 0.02f;
-    // Blended particles (smoke, spray) are drawn this many times smaller
-    // across than the view, over their screen rectangle only, then blended
-    // onto it in one pass; 1 (the default) draws them at full size. Measured
-    // slower on a software rasteriser: the depth copy and the blend back
-    // cost more than the smaller target saves.
-    int blendedParticleScale = 1;
 
     // The last drawn frame as RGBA rows from the top; false before the first frame.
     bool readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;

@@ -234,27 +234,6 @@ void main() {
 }
 )";
 
-// Blended particles drawn into a smaller off-screen target are put onto the
-// picture in one pass over their screen rectangle. The target holds their
-// colour already weighted by cover and the cover they leave, so one blend
-// of it gives what drawing each particle onto the picture gives.
-inline constexpr const char* kParticleCompositeVertex = R"(#version 330 core
-uniform vec4 uRect;  // left, bottom, right, top in normalised device coordinates
-void main() {
-    vec2 corner = vec2((gl_VertexID & 1) == 1 ? uRect.z : uRect.x, gl_VertexID < 2 ? uRect.y : uRect.w);
-    gl_Position = vec4(corner, 0.0, 1.0);
-}
-)";
-
-inline constexpr const char* kParticleCompositeFragment = R"(#version 330 core
-uniform sampler2D uTexture;
-uniform vec4 uViewport;  // x, y, 1 / width, 1 / height of the full-size view
-out vec4 fragColour;
-void main() {
-    fragColour = texture(uTexture, (gl_FragCoord.xy - uViewport.xy) * uViewport.zw);
-}
-)";
-
 inline constexpr const char* kGuiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
