@@ -1,6 +1,7 @@
 #include "engine/render/grid_chunks.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace ember {
 
@@ -28,7 +29,10 @@ class GridChunker {
             mesh_.indices.size() != size_t(columns_ - 1) * size_t(rows_ - 1) * 6)
             return false;
         const int cellsX = columns_ - 1, cellsZ = rows_ - 1;
-        // Eight chunks a side, as other large meshes; whole coarse cells each.
+        // The mesh's number of chunks a side (eight by default, as other
+        // large meshes); whole coarse cells each, and a level only where the
+        // grid is at least eight of its cells across.
+        const int perSide = std::clamp(mesh_.gridChunks, 1, std::min(cellsX, cellsZ));
         levels = 1;
         while (levels < kDetailLevels) {
             const int step = 1 << levels;
@@ -37,7 +41,7 @@ class GridChunker {
         }
         const int coarsest = 1 << (levels - 1);
         auto chunkCells = [&](int cells) {
-            const int per = (cells + 7) / 8;
+            const int per = (cells + perSide - 1) / perSide;
             return (per + coarsest - 1) / coarsest * coarsest;
         };
         const int chunkX = chunkCells(cellsX), chunkZ = chunkCells(cellsZ);
@@ -149,6 +153,34 @@ class GridChunker {
                     triangle(cx[centre], cz[centre], p.x, p.y, q.x, q.y);
                 }
             }
+        // Fully eased, each border point between two of a coarser
+        // neighbour's lies on that neighbour's edge, yet the rasteriser
+        // rounds the two sides apart and now and then a pixel of what is
+        // behind shows through. A sliver from the neighbour's edge to where
+        // the point eases to, in both windings, closes the seam; wherever the
+        // point is not fully eased the sliver lies on that edge, has no area
+        // and draws nothing.
+        if (coarse > 0) {
+            auto sliver = [&](int ax, int az, int tx, int tz, int bx, int bz) {
+                GpuGridVertex t = vertex(tx, tz, coarse);
+                t.base.vertex.position.y = t.morph[3];
+                t.base.vertex.normal = Vec3(t.morph[0], t.morph[1], t.morph[2]);
+                std::copy(std::begin(t.morphRgba), std::end(t.morphRgba), t.base.rgba);
+                const uint32_t it = uint32_t(vertices.size());
+                vertices.push_back(t);
+                const uint32_t ia = first + index(ax, az), ib = first + index(bx, bz);
+                indices.insert(indices.end(), {ia, it, ib, ia, ib, it});
+                run.count += 6;
+            };
+            for (int z : {z0, z1}) {
+                if (z == 0 || z == rows_ - 1) continue;  // the grid's own edge
+                for (int x = x0 + step; x < x1; x += coarse) sliver(x - step, z, x, z, x + step, z);
+            }
+            for (int x : {x0, x1}) {
+                if (x == 0 || x == columns_ - 1) continue;
+                for (int z = z0 + step; z < z1; z += coarse) sliver(x, z - step, x, z, x, z + step);
+            }
+        }
         return run;
     }
 

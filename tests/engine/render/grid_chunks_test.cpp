@@ -56,6 +56,12 @@ struct Chunked {
         if (eased) p.y = vertices[i].morph[3];
         return p;
     }
+    // The triangle at t[k] has no area at rest: a sliver closing the seam
+    // to a coarser neighbour.
+    bool sliver(const std::vector<uint32_t>& t, size_t k) const {
+        const Vec3 a = at(t[k], false), b = at(t[k + 1], false), d = at(t[k + 2], false);
+        return glm::length(glm::cross(d - a, b - a)) < 1e-4f;
+    }
 };
 
 TEST(GridChunks, EveryLevelCoversItsChunkWithUpwardFaces) {
@@ -70,20 +76,39 @@ TEST(GridChunks, EveryLevelCoversItsChunkWithUpwardFaces) {
             const std::vector<uint32_t> t = g.triangles(c, level);
             ASSERT_FALSE(t.empty());
             float area = 0.f;
+            size_t faces = 0, slivers = 0;
             for (size_t k = 0; k < t.size(); k += 3) {
                 const Vec3 a = g.at(t[k], false), b = g.at(t[k + 1], false),
                            d = g.at(t[k + 2], false);
+                if (g.sliver(t, k)) {
+                    // Only along a border with another chunk, never the grid's edge.
+                    const bool alongX = a.z == b.z && b.z == d.z, alongZ = a.x == b.x && b.x == d.x;
+                    EXPECT_TRUE(alongX ? a.z == c.boundsMin.z || a.z == c.boundsMax.z
+                                       : alongZ && (a.x == c.boundsMin.x || a.x == c.boundsMax.x));
+                    EXPECT_TRUE(alongX ? a.z > 0.f && a.z < 64.f * kCell
+                                       : a.x > 0.f && a.x < 64.f * kCell);
+                    ++slivers;
+                    continue;
+                }
                 // Front faces wind as the engine's meshes: cross(c - a, b - a) out.
                 const float up = glm::cross(d - a, b - a).y;
                 EXPECT_GT(up, 0.f);
                 area += 0.5f * up;
+                ++faces;
             }
             EXPECT_NEAR(area, chunkArea, 1e-2f) << "level " << level;
             if (level > 0) {
-                EXPECT_LT(t.size() / 3, size_t(fullTriangles)) << "level " << level;
+                EXPECT_LT(faces, size_t(fullTriangles)) << "level " << level;
             } else {
-                EXPECT_EQ(t.size() / 3, size_t(fullTriangles));
+                EXPECT_EQ(faces, size_t(fullTriangles));
             }
+            // Two windings on every other border point of each inner border;
+            // none at the coarsest level, which has no coarser neighbour.
+            int inner = 0;
+            for (float v : {c.boundsMin.x, c.boundsMax.x, c.boundsMin.z, c.boundsMax.z})
+                inner += v > 0.f && v < 64.f * kCell;
+            EXPECT_EQ(slivers, level + 1 < g.levels ? size_t(inner * 2 * (4 >> level)) : 0u)
+                << "level " << level;
         }
     }
 }
@@ -92,8 +117,10 @@ TEST(GridChunks, EveryLevelCoversItsChunkWithUpwardFaces) {
 std::map<int, Vec3> pointsOn(const Chunked& g, const MeshChunk& c, int level, bool eased,
                              bool alongX, float line) {
     std::map<int, Vec3> out;
-    for (uint32_t i : g.triangles(c, level)) {
-        const Vec3 p = g.at(i, eased);
+    const std::vector<uint32_t> t = g.triangles(c, level);
+    for (size_t k = 0; k < t.size(); ++k) {
+        if (g.sliver(t, k - k % 3)) continue;
+        const Vec3 p = g.at(t[k], eased);
         const float across = alongX ? p.z : p.x;
         if (std::fabs(across - line) > 1e-4f) continue;
         out[int(std::lround((alongX ? p.x : p.z) / kCell))] = p;
@@ -173,7 +200,15 @@ TEST(GridChunks, MeshesThatAreNoWholeGridAreLeftAlone) {
 // Seen from above with the far parts at the coarsest level and the middle
 // easing, no pixel of the clear colour shows through the ground; also with
 // distances out of order and too close together, which the renderer spaces.
-class GroundCracks : public ::testing::TestWithParam<std::vector<float>> {};
+// Cameras a little apart round the seams at every chunk size: the odd pixel
+// a rasteriser's rounding leaves between a finer and a coarser chunk shows
+// at one spot and not at the next.
+struct CrackCase {
+    std::vector<float> distances;
+    int chunks;  // a side
+    Vec2 shift;  // of the camera across the ground, metres
+};
+class GroundCracks : public ::testing::TestWithParam<CrackCase> {};
 
 TEST_P(GroundCracks, NoneShowThroughTheDrawnGround) {
     std::string error;
@@ -181,7 +216,8 @@ TEST_P(GroundCracks, NoneShowThroughTheDrawnGround) {
     ASSERT_TRUE(world) << error;
     const int side = 129;
     SceneObject& cam = world->create("Camera");
-    cam.setPosition(Vec3(128.f, 70.f, -10.f));
+    const CrackCase& param = GetParam();
+    cam.setPosition(Vec3(128.f + param.shift.x, 70.f, -10.f + param.shift.y));
     cam.lookAt(Vec3(128.f, 0.f, 150.f));
     cam.add<Camera>(CameraDef{
         .fieldOfView = 60.f, .clearColour = Vec4(1.f, 0.f, 1.f, 1.f), .clearToSky = false});
@@ -192,9 +228,11 @@ TEST_P(GroundCracks, NoneShowThroughTheDrawnGround) {
     for (int r = 0; r < side; ++r)
         for (int c = 0; c < side; ++c)
             h.push_back(9.f * std::sin(float(c) * 0.45f) * std::cos(float(r) * 0.55f));
-    look.mesh = Mesh::terrain(side, side, 2.f, h);
+    auto mesh = Mesh::terrain(side, side, 2.f, h);
+    mesh->gridChunks = param.chunks;
+    look.mesh = mesh;
     look.material.colour = Vec4(0.3f, 0.6f, 0.3f, 1.f);
-    look.detailDistances = GetParam();
+    look.detailDistances = param.distances;
     world->frame();
     const Frame f = lastFrame(*world);
     ASSERT_EQ(f.width, 240);
@@ -210,10 +248,13 @@ TEST_P(GroundCracks, NoneShowThroughTheDrawnGround) {
     EXPECT_EQ(cracks, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(GridChunks, GroundCracks,
-                         ::testing::Values(std::vector<float>{90.f, 170.f},
-                                           std::vector<float>{120.f, 60.f},
-                                           std::vector<float>{70.f, 75.f}));
+INSTANTIATE_TEST_SUITE_P(
+    GridChunks, GroundCracks,
+    ::testing::Values(CrackCase{{90.f, 170.f}, 8, {}}, CrackCase{{120.f, 60.f}, 8, {}},
+                      CrackCase{{70.f, 75.f}, 8, {}}, CrackCase{{120.f, 60.f}, 8, {0.f, -2.f}},
+                      CrackCase{{100.f, 150.f}, 8, {0.f, -2.f}}, CrackCase{{70.f, 75.f}, 16, {}},
+                      CrackCase{{80.f, 130.f}, 16, {0.05f, 0.f}},
+                      CrackCase{{50.f, 60.f}, 16, {0.1f, 0.f}}, CrackCase{{40.f, 60.f}, 32, {}}));
 
 }  // namespace
 }  // namespace ember::testing
