@@ -191,7 +191,8 @@ ScenePass::DetailPlan ScenePass::detailPlan(const PreparedMesh& m, bool morph) {
         plan.from[size_t(level)] = level == 0 ? 0.f : at[size_t(level - 1)] + kMargin;
         if (level + 1 >= plan.levels) continue;
         const float end = at[size_t(level)];
-        float start = 0.6f * end;
+        const std::vector<float>& easeFrom = m.renderer->detailEaseFrom;
+        float start = size_t(level) < easeFrom.size() ? easeFrom[size_t(level)] : 0.6f * end;
         if (level > 0) start = std::max(start, plan.from[size_t(level)] + diagonal);
         start = std::min(start, end - 1.f);
         plan.ease[size_t(level)] = Vec2(start, 1.f / std::max(end - start, 1e-3f));

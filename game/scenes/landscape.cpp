@@ -80,8 +80,10 @@ SceneObject& buildTerrain(World& world, const WorldSettings& s, const GroundLook
     auto& look = terrain.add<MeshRenderer>();
     auto mesh = Mesh::terrain(s.columns, s.rows, s.cellSize, heights);
     paintGround(*mesh, g, s, shape.origin());
+    mesh->gridChunks = s.chunks;
     look.mesh = mesh;
     look.detailDistances = s.detailDistances;
+    look.detailEaseFrom = s.detailEaseFrom;
     return terrain;
 }
 

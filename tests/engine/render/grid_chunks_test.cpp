@@ -207,6 +207,7 @@ struct CrackCase {
     std::vector<float> distances;
     int chunks;  // a side
     Vec2 shift;  // of the camera across the ground, metres
+    std::vector<float> easeFrom = {};
 };
 class GroundCracks : public ::testing::TestWithParam<CrackCase> {};
 
@@ -233,6 +234,7 @@ TEST_P(GroundCracks, NoneShowThroughTheDrawnGround) {
     look.mesh = mesh;
     look.material.colour = Vec4(0.3f, 0.6f, 0.3f, 1.f);
     look.detailDistances = param.distances;
+    look.detailEaseFrom = param.easeFrom;
     world->frame();
     const Frame f = lastFrame(*world);
     ASSERT_EQ(f.width, 240);
@@ -254,7 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CrackCase{{70.f, 75.f}, 8, {}}, CrackCase{{120.f, 60.f}, 8, {0.f, -2.f}},
                       CrackCase{{100.f, 150.f}, 8, {0.f, -2.f}}, CrackCase{{70.f, 75.f}, 16, {}},
                       CrackCase{{80.f, 130.f}, 16, {0.05f, 0.f}},
-                      CrackCase{{50.f, 60.f}, 16, {0.1f, 0.f}}, CrackCase{{40.f, 60.f}, 32, {}}));
+                      CrackCase{{50.f, 60.f}, 16, {0.1f, 0.f}}, CrackCase{{40.f, 60.f}, 32, {}},
+                      // Easing asked to start too early: pushed out.
+                      CrackCase{{90.f, 170.f}, 16, {}, {10.f, 20.f}},
+                      CrackCase{{70.f, 75.f}, 8, {}, {60.f, 65.f}}));
 
 }  // namespace
 }  // namespace ember::testing
