@@ -637,8 +637,9 @@ void PlayGroundDetail(benchmark::State& state) {
 }
 
 // What the ground's chunk size saves: frames taking turns with the shipped
-// terrain and the same terrain in GROUND_CHUNKS (default 16) chunks a side,
-// with GROUND_DISTANCES (comma-separated metres) as its detail distances.
+// terrain and the same terrain in GROUND_CHUNKS (default 8, the size before)
+// chunks a side, with GROUND_DISTANCES and GROUND_EASE (comma-separated
+// metres) as its detail distances and easing starts.
 void PlayGroundChunks(benchmark::State& state) {
     Log::setQuiet(true);
     PlayRun play;
@@ -648,7 +649,7 @@ void PlayGroundChunks(benchmark::State& state) {
     const std::vector<float> shippedDistances = terrain->detailDistances;
     auto other = std::make_shared<Mesh>(*shipped);
     const char* chunks = std::getenv("GROUND_CHUNKS");
-    other->gridChunks = chunks ? std::atoi(chunks) : 16;
+    other->gridChunks = chunks ? std::atoi(chunks) : 8;
     std::vector<float> otherDistances = shippedDistances;
     const std::vector<float> shippedEase = terrain->detailEaseFrom;
     std::vector<float> otherEase = shippedEase;

@@ -1,6 +1,7 @@
 #include "engine/render/grid_chunks.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace ember {
@@ -52,9 +53,14 @@ class GridChunker {
                 MeshChunk c{0, 0, position(x0, z0), position(x0, z0), {}};
                 for (int level = 0; level < levels; ++level) {
                     const ChunkRun run = addRun(x0, z0, x1, z1, level, levels, vertices, indices,
-                                                c.boundsMin, c.boundsMax);
+                                                c.boundsMin, c.boundsMax, c.seams[size_t(level)]);
                     c.levels[size_t(level)] = run;
                 }
+                // Chunks go row by row: the neighbours at -z, +x, +z, -x.
+                const int row = (cellsX + chunkX - 1) / chunkX, k = int(chunks.size());
+                const int ix = x0 / chunkX, iz = z0 / chunkZ;
+                c.neighbours = {iz > 0 ? k - row : -1, x1 < cellsX ? k + 1 : -1,
+                                z1 < cellsZ ? k + row : -1, ix > 0 ? k - 1 : -1};
                 c.count = c.levels[0].count;
                 c.byteOffset = c.levels[0].byteOffset;
                 diagonal = std::max(diagonal, glm::length(c.boundsMax - c.boundsMin));
@@ -94,7 +100,7 @@ class GridChunker {
 
     ChunkRun addRun(int x0, int z0, int x1, int z1, int level, int levels,
                     std::vector<GpuGridVertex>& vertices, std::vector<uint32_t>& indices, Vec3& lo,
-                    Vec3& hi) {
+                    Vec3& hi, std::array<ChunkRun, 4>& seams) {
         const int step = 1 << level, coarse = level + 1 < levels ? step * 2 : 0;
         const uint32_t first = uint32_t(vertices.size());
         local_.assign(size_t(x1 - x0 + 1) * size_t(z1 - z0 + 1), UINT32_MAX);
@@ -157,28 +163,34 @@ class GridChunker {
         // neighbour's lies on that neighbour's edge, yet the rasteriser
         // rounds the two sides apart and now and then a pixel of what is
         // behind shows through. A sliver from the neighbour's edge to where
-        // the point eases to, in both windings, closes the seam; wherever the
-        // point is not fully eased the sliver lies on that edge, has no area
-        // and draws nothing.
-        if (coarse > 0) {
-            auto sliver = [&](int ax, int az, int tx, int tz, int bx, int bz) {
-                GpuGridVertex t = vertex(tx, tz, coarse);
-                t.base.vertex.position.y = t.morph[3];
-                t.base.vertex.normal = Vec3(t.morph[0], t.morph[1], t.morph[2]);
-                std::copy(std::begin(t.morphRgba), std::end(t.morphRgba), t.base.rgba);
-                const uint32_t it = uint32_t(vertices.size());
-                vertices.push_back(t);
-                const uint32_t ia = first + index(ax, az), ib = first + index(bx, bz);
-                indices.insert(indices.end(), {ia, it, ib, ia, ib, it});
-                run.count += 6;
-            };
-            for (int z : {z0, z1}) {
-                if (z == 0 || z == rows_ - 1) continue;  // the grid's own edge
-                for (int x = x0 + step; x < x1; x += coarse) sliver(x - step, z, x, z, x + step, z);
-            }
-            for (int x : {x0, x1}) {
-                if (x == 0 || x == columns_ - 1) continue;
-                for (int z = z0 + step; z < z1; z += coarse) sliver(x, z - step, x, z, x, z + step);
+        // the point eases to, in both windings, closes the seam. Each side's
+        // slivers are a run of their own, drawn only next to a coarser
+        // neighbour: anywhere else they would have no area and only cost
+        // their setup.
+        auto sliver = [&](int ax, int az, int tx, int tz, int bx, int bz, ChunkRun& seam) {
+            GpuGridVertex t = vertex(tx, tz, coarse);
+            t.base.vertex.position.y = t.morph[3];
+            t.base.vertex.normal = Vec3(t.morph[0], t.morph[1], t.morph[2]);
+            std::copy(std::begin(t.morphRgba), std::end(t.morphRgba), t.base.rgba);
+            const uint32_t it = uint32_t(vertices.size());
+            vertices.push_back(t);
+            const uint32_t ia = first + index(ax, az), ib = first + index(bx, bz);
+            indices.insert(indices.end(), {ia, it, ib, ia, ib, it});
+            seam.count += 6;
+        };
+        for (int side = 0; side < 4; ++side) {
+            ChunkRun& seam = seams[size_t(side)];
+            seam = {0, indices.size() * sizeof(uint32_t)};
+            // Sides -z, +x, +z, -x; none along the grid's own edge.
+            const bool alongX = side % 2 == 0;
+            const int line = side == 0 ? z0 : side == 1 ? x1 : side == 2 ? z1 : x0;
+            if (coarse == 0 || line == 0 || line == (alongX ? rows_ : columns_) - 1) continue;
+            if (alongX) {
+                for (int x = x0 + step; x < x1; x += coarse)
+                    sliver(x - step, line, x, line, x + step, line, seam);
+            } else {
+                for (int z = z0 + step; z < z1; z += coarse)
+                    sliver(line, z - step, line, z, line, z + step, seam);
             }
         }
         return run;

@@ -56,11 +56,12 @@ struct Chunked {
         if (eased) p.y = vertices[i].morph[3];
         return p;
     }
-    // The triangle at t[k] has no area at rest: a sliver closing the seam
-    // to a coarser neighbour.
-    bool sliver(const std::vector<uint32_t>& t, size_t k) const {
-        const Vec3 a = at(t[k], false), b = at(t[k + 1], false), d = at(t[k + 2], false);
-        return glm::length(glm::cross(d - a, b - a)) < 1e-4f;
+    // The triangles closing one side's seam at a level.
+    std::vector<uint32_t> seam(const MeshChunk& c, int level, int side) const {
+        const ChunkRun& run = c.seams[size_t(level)][size_t(side)];
+        const size_t first = run.byteOffset / sizeof(uint32_t);
+        return {indices.begin() + ptrdiff_t(first),
+                indices.begin() + ptrdiff_t(first + size_t(run.count))};
     }
 };
 
@@ -76,39 +77,68 @@ TEST(GridChunks, EveryLevelCoversItsChunkWithUpwardFaces) {
             const std::vector<uint32_t> t = g.triangles(c, level);
             ASSERT_FALSE(t.empty());
             float area = 0.f;
-            size_t faces = 0, slivers = 0;
             for (size_t k = 0; k < t.size(); k += 3) {
                 const Vec3 a = g.at(t[k], false), b = g.at(t[k + 1], false),
                            d = g.at(t[k + 2], false);
-                if (g.sliver(t, k)) {
-                    // Only along a border with another chunk, never the grid's edge.
-                    const bool alongX = a.z == b.z && b.z == d.z, alongZ = a.x == b.x && b.x == d.x;
-                    EXPECT_TRUE(alongX ? a.z == c.boundsMin.z || a.z == c.boundsMax.z
-                                       : alongZ && (a.x == c.boundsMin.x || a.x == c.boundsMax.x));
-                    EXPECT_TRUE(alongX ? a.z > 0.f && a.z < 64.f * kCell
-                                       : a.x > 0.f && a.x < 64.f * kCell);
-                    ++slivers;
-                    continue;
-                }
                 // Front faces wind as the engine's meshes: cross(c - a, b - a) out.
                 const float up = glm::cross(d - a, b - a).y;
                 EXPECT_GT(up, 0.f);
                 area += 0.5f * up;
-                ++faces;
             }
             EXPECT_NEAR(area, chunkArea, 1e-2f) << "level " << level;
             if (level > 0) {
-                EXPECT_LT(faces, size_t(fullTriangles)) << "level " << level;
+                EXPECT_LT(t.size() / 3, size_t(fullTriangles)) << "level " << level;
             } else {
-                EXPECT_EQ(faces, size_t(fullTriangles));
+                EXPECT_EQ(t.size() / 3, size_t(fullTriangles));
             }
-            // Two windings on every other border point of each inner border;
-            // none at the coarsest level, which has no coarser neighbour.
-            int inner = 0;
-            for (float v : {c.boundsMin.x, c.boundsMax.x, c.boundsMin.z, c.boundsMax.z})
-                inner += v > 0.f && v < 64.f * kCell;
-            EXPECT_EQ(slivers, level + 1 < g.levels ? size_t(inner * 2 * (4 >> level)) : 0u)
-                << "level " << level;
+        }
+    }
+}
+
+// A chunk's seam on each side against a coarser neighbour: slivers with no
+// area at rest, on that side, reaching every other border point to where it
+// eases to; none along the grid's own edge or at the coarsest level. The
+// neighbour it names lies across that side.
+TEST(GridChunks, SeamsCloseEachSideToTheNeighbourAcrossIt) {
+    const Chunked g;
+    ASSERT_TRUE(g.built);
+    const float edge = 64.f * kCell;
+    for (size_t k = 0; k < g.chunks.size(); ++k) {
+        const MeshChunk& c = g.chunks[k];
+        const float line[4] = {c.boundsMin.z, c.boundsMax.x, c.boundsMax.z, c.boundsMin.x};
+        for (int side = 0; side < 4; ++side) {
+            const bool alongX = side % 2 == 0, inner = line[side] > 0.f && line[side] < edge;
+            const int n = c.neighbours[size_t(side)];
+            ASSERT_EQ(n >= 0, inner) << "chunk " << k << " side " << side;
+            if (inner) {
+                const MeshChunk& other = g.chunks[size_t(n)];
+                const float facing[4] = {other.boundsMax.z, other.boundsMin.x, other.boundsMin.z,
+                                         other.boundsMax.x};
+                EXPECT_FLOAT_EQ(facing[side], line[side]);
+            }
+            for (int level = 0; level < g.levels; ++level) {
+                const std::vector<uint32_t> t = g.seam(c, level, side);
+                const size_t points = inner && level + 1 < g.levels ? size_t(4 >> level) : 0;
+                ASSERT_EQ(t.size(), points * 6) << "chunk " << k << " level " << level;
+                // Where the level's own vertices ease to on that side.
+                std::map<int, float> eased;
+                for (uint32_t i : g.triangles(c, level)) {
+                    const Vec3 p = g.at(i, false);
+                    if (std::fabs((alongX ? p.z : p.x) - line[side]) < 1e-4f)
+                        eased[int(std::lround((alongX ? p.x : p.z) / kCell))] = g.at(i, true).y;
+                }
+                for (size_t j = 0; j < t.size(); j += 3) {
+                    const Vec3 a = g.at(t[j], false), b = g.at(t[j + 1], false),
+                               d = g.at(t[j + 2], false);
+                    EXPECT_LT(glm::length(glm::cross(d - a, b - a)), 1e-4f);
+                    for (const Vec3& p : {a, b, d}) {
+                        EXPECT_FLOAT_EQ(alongX ? p.z : p.x, line[side]);
+                        const int cell = int(std::lround((alongX ? p.x : p.z) / kCell));
+                        ASSERT_TRUE(eased.count(cell));
+                        EXPECT_FLOAT_EQ(p.y, eased.at(cell)) << "cell " << cell;
+                    }
+                }
+            }
         }
     }
 }
@@ -117,10 +147,8 @@ TEST(GridChunks, EveryLevelCoversItsChunkWithUpwardFaces) {
 std::map<int, Vec3> pointsOn(const Chunked& g, const MeshChunk& c, int level, bool eased,
                              bool alongX, float line) {
     std::map<int, Vec3> out;
-    const std::vector<uint32_t> t = g.triangles(c, level);
-    for (size_t k = 0; k < t.size(); ++k) {
-        if (g.sliver(t, k - k % 3)) continue;
-        const Vec3 p = g.at(t[k], eased);
+    for (uint32_t i : g.triangles(c, level)) {
+        const Vec3 p = g.at(i, eased);
         const float across = alongX ? p.z : p.x;
         if (std::fabs(across - line) > 1e-4f) continue;
         out[int(std::lround((alongX ? p.x : p.z) / kCell))] = p;
