@@ -659,10 +659,11 @@ void PlayParticleRims(benchmark::State& state) {
     std::printf("particles as whole discs %.2f ms, rims cut %.2f ms: B/A %.3f\n", w, c, c / w);
 }
 
-// What reading one-on-one HUD images with nearest filtering saves: frames
-// taking turns with every image filtered bilinearly and with the shipped
-// choice (the picture is the same).
-void PlayHudNearest(benchmark::State& state) {
+// What the HUD's spared texture fetches save (images of one value drawn
+// flat, see-through ones left out, one-on-one ones read with nearest
+// filtering): frames taking turns with every image one bilinear textured
+// quad and with the shipped drawing (the picture is the same).
+void PlayHudFetches(benchmark::State& state) {
     Log::setQuiet(true);
     PlayRun play;
     if (!play.open(state)) return;
@@ -671,16 +672,16 @@ void PlayHudNearest(benchmark::State& state) {
     size_t turn = 0;
     for (auto _ : state) {
         const bool on = turn++ % 2 == 1;
-        gui.nearestOneOnOne = on;
+        gui.spareFetches = on;
         (on ? nearest : bilinear).push_back(play.frame());
         state.SetIterationTime((on ? nearest : bilinear).back() / 1000.0);
     }
-    gui.nearestOneOnOne = true;
+    gui.spareFetches = true;
     const double b = median(bilinear), n = median(nearest);
     state.counters["bilinear_ms"] = b;
     state.counters["shipped_ms"] = n;
-    std::printf("HUD images all bilinear %.2f ms, nearest one on one %.2f ms: B/A %.3f\n", b, n,
-                n / b);
+    std::printf("HUD images all fetched bilinearly %.2f ms, fetches spared %.2f ms: B/A %.3f\n", b,
+                n, n / b);
 }
 
 // The stage both look shots share: a window-backed world with a sun, the
@@ -774,7 +775,7 @@ BENCHMARK(PlayParticleRims)
     ->UseManualTime()
     ->Iterations(kPlay.frames)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayHudNearest)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayHudFetches)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayPassSplit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

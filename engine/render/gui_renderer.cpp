@@ -155,7 +155,8 @@ const ImageTexels& GuiRenderer::texelsOf(const std::shared_ptr<const Texture>& t
 }
 
 void GuiRenderer::addImage(const GuiCommand& cmd, GpuCache& cache, Vec2 pixelsPerUnit) {
-    const ImageTexels& texels = texelsOf(cmd.texture, cmd.uv);
+    const ImageTexels varied;
+    const ImageTexels& texels = spareFetches ? texelsOf(cmd.texture, cmd.uv) : varied;
     if (texels.kind == ImageTexels::Kind::transparent) return;
     if (texels.kind == ImageTexels::Kind::uniform) {
         const Vec4 value(texels.rgba[0], texels.rgba[1], texels.rgba[2], texels.rgba[3]);
@@ -166,7 +167,7 @@ void GuiRenderer::addImage(const GuiCommand& cmd, GpuCache& cache, Vec2 pixelsPe
     Vec4 uv = cmd.uv;
     if (t.rowsBottomUp) uv = Vec4(uv.x, 1.f - uv.y, uv.z, 1.f - uv.w);
     const bool nearest =
-        nearestOneOnOne && texelsOnPixels(*cmd.texture, cmd.rect, cmd.uv, pixelsPerUnit);
+        spareFetches && texelsOnPixels(*cmd.texture, cmd.rect, cmd.uv, pixelsPerUnit);
     addQuad(cmd.rect, uv, cmd.colour, t.name, nearest);
 }
 

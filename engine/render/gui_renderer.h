@@ -31,9 +31,10 @@ class GuiRenderer {
     void draw(const GuiPass& gui, Vec2 drawable, GpuCache& cache, GLuint sampler,
               FrameStats& stats);
 
-    // Off, every image is fetched with bilinear filtering: to measure what
-    // nearest filtering one on one saves; the picture is the same.
-    bool nearestOneOnOne = true;
+    // Off, every image is one quad fetched with bilinear filtering, to
+    // measure what the flat, left-out and nearest images save; the picture
+    // is the same either way.
+    bool spareFetches = true;
 
   private:
     struct GuiVertex {

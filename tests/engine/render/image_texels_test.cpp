@@ -113,18 +113,19 @@ TEST(ImageTexels, TheDrawnPictureIsTheSameAsEveryImageFetchedBilinearly) {
     world->create("Paint").add<ImagePainter>().paint = [&](GuiPass& gui) { paintImages(gui, t); };
     GuiRenderer* gui = world->findSubsystem<Renderer>()->guiRenderer();
     ASSERT_TRUE(gui);
-    gui->nearestOneOnOne = false;
+    gui->spareFetches = false;
     world->frame();
     const Frame bilinear = lastFrame(*world);
     const int drawsBefore = world->findSubsystem<Renderer>()->stats().drawCalls;
-    gui->nearestOneOnOne = true;
+    gui->spareFetches = true;
     world->frame();
     const Frame shipped = lastFrame(*world);
     ASSERT_EQ(bilinear.rgba.size(), shipped.rgba.size());
     ASSERT_FALSE(shipped.rgba.empty());
     EXPECT_EQ(bilinear.rgba, shipped.rgba);
-    // The one-on-one image is drawn apart from the scaled one.
-    EXPECT_EQ(world->findSubsystem<Renderer>()->stats().drawCalls, drawsBefore + 1);
+    // Drawn apart: the one-on-one image from the scaled one, the plain
+    // middle flat; the see-through strip not at all.
+    EXPECT_EQ(world->findSubsystem<Renderer>()->stats().drawCalls, drawsBefore + 2);
     // The red texel shows where the one-on-one image puts it.
     const uint8_t* red = shipped.at(3 + 12, 4 + 5);
     EXPECT_GT(int(red[0]), int(red[1]) + 60);
