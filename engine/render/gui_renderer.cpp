@@ -147,8 +147,9 @@ const ImageTexels& GuiRenderer::texelsOf(const std::shared_ptr<const Texture>& t
         }
         return t.texels;
     }
-    if (texels_.size() > 512)  // forget textures that are gone
-        std::erase_if(texels_, [](const auto& e) { return e.second.source.expired(); });
+    // A filling bar crops its range anew each frame: past a few hundred
+    // ranges, start over rather than grow.
+    if (texels_.size() >= 512) texels_.clear();
     auto it = texels_.emplace(texture.get(),
                               Texels{texture, texture->version(), uv, imageTexels(*texture, uv)});
     return it->second.texels;
