@@ -30,6 +30,7 @@
 #include "engine/platform/sdl_backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
+#include "engine/render/gui_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sky.h"
@@ -728,6 +729,31 @@ void PlayParticleRims(benchmark::State& state) {
     std::printf("particles as whole discs %.2f ms, rims cut %.2f ms: B/A %.3f\n", w, c, c / w);
 }
 
+// What the HUD's spared texture fetches save (images of one value drawn
+// flat, see-through ones left out, one-on-one ones read with nearest
+// filtering): frames taking turns with every image one bilinear textured
+// quad and with the shipped drawing (the picture is the same).
+void PlayHudFetches(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    GuiRenderer& gui = *play.renderer->guiRenderer();
+    std::vector<double> bilinear, nearest;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool on = turn++ % 2 == 1;
+        gui.spareFetches = on;
+        (on ? nearest : bilinear).push_back(play.frame());
+        state.SetIterationTime((on ? nearest : bilinear).back() / 1000.0);
+    }
+    gui.spareFetches = true;
+    const double b = median(bilinear), n = median(nearest);
+    state.counters["bilinear_ms"] = b;
+    state.counters["shipped_ms"] = n;
+    std::printf("HUD images all fetched bilinearly %.2f ms, fetches spared %.2f ms: B/A %.3f\n", b,
+                n, n / b);
+}
+
 // The stage both look shots share: a window-backed world with a sun, the
 // sky and a flat green ground. Null, with the benchmark skipped, when
 // RENDER_FRAME_SHOTS names no folder or no window opens.
@@ -823,6 +849,7 @@ BENCHMARK(PlayParticleRims)
     ->UseManualTime()
     ->Iterations(kPlay.frames)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayHudFetches)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayPassSplit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

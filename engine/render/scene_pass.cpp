@@ -80,9 +80,8 @@ bool ScenePass::start(std::string* error) {
     }
     if (!skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     const GlProgram& s = skyProgram_;
-    sky_ = {
-        s.uniform("uInverseViewProj"), s.uniform("uEye"),  s.uniform("uTop"), s.uniform("uHorizon"),
-        s.uniform("uBottom"),          s.uniform("uGrid"), s.uniform("uRows")};
+    sky_ = {s.uniform("uInverseViewProj"), s.uniform("uEye"),    s.uniform("uTop"),
+            s.uniform("uHorizon"),         s.uniform("uBottom"), s.uniform("uRows")};
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &skyVao_);
     return true;
@@ -474,12 +473,11 @@ void ScenePass::drawSky(const RenderFrame& frame, const ViewSetup& view) {
     glUniform3fv(sky_.top, 1, glm::value_ptr(env.top));
     glUniform3fv(sky_.horizon, 1, glm::value_ptr(env.horizon));
     glUniform3fv(sky_.bottom, 1, glm::value_ptr(env.bottom));
-    glUniform2i(sky_.grid, shaders::kSkyColumns, shaders::kSkyRows);
     glUniform2f(sky_.rows, bottom, 1.f);
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyColumns * shaders::kSkyRows * 6);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);

@@ -93,7 +93,7 @@ class ScenePass {
             shadowCount, shadows, shadowLook, morph;
     } mesh_[kVariants]{};
     struct {
-        GLint inverseViewProj, eye, top, horizon, bottom, grid, rows;
+        GLint inverseViewProj, eye, top, horizon, bottom, rows;
     } sky_{};
 };
 
