@@ -729,6 +729,78 @@ void PlayParticleRims(benchmark::State& state) {
     std::printf("particles as whole discs %.2f ms, rims cut %.2f ms: B/A %.3f\n", w, c, c / w);
 }
 
+// What fewer, brighter flames save: every glowing emitter gets a twin on
+// its object at GLOW_KEEP (default 0.5) of its rate with its cover divided
+// by that share (the same light summed over time); frames take turns
+// drawing the shipped flames and the twins, the hidden set kept simulating
+// with its colour at zero cover.
+void PlayFewerFlames(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    const char* keepText = std::getenv("GLOW_KEEP");
+    const float keep = keepText ? std::strtof(keepText, nullptr) : 0.5f;
+    struct Pair {
+        ParticleEmitter* shipped;
+        ParticleEmitter* twin;
+        EmitterSettings shippedLook, twinLook;
+    };
+    std::vector<Pair> pairs;
+    std::vector<ParticleEmitter*> glowing;
+    for (ParticleEmitter* e : play.world->findSubsystem<ParticleSystem>()->emitters())
+        if (e->settings.additive) glowing.push_back(e);
+    for (ParticleEmitter* e : glowing) {
+        EmitterSettings twin = e->settings;
+        twin.rate *= keep;
+        twin.startColour.a /= keep;
+        twin.endColour.a /= keep;
+        ParticleEmitter& t = e->object().add<ParticleEmitter>(twin);
+        if (e->isEmitting()) t.play();
+        pairs.push_back({e, &t, e->settings, twin});
+    }
+    auto show = [&](bool twins) {
+        for (Pair& p : pairs) {
+            EmitterSettings on = twins ? p.twinLook : p.shippedLook;
+            EmitterSettings off = twins ? p.shippedLook : p.twinLook;
+            off.startColour.a = off.endColour.a = 0.f;
+            p.shipped->settings = twins ? off : on;
+            p.twin->settings = twins ? on : off;
+            if (p.shipped->isEmitting() != p.twin->isEmitting())
+                p.shipped->isEmitting() ? p.twin->play() : p.twin->stop();
+        }
+    };
+    // The twins fill up to their steady state first.
+    play.renderer->passes = 0;
+    for (int i = 0; i < 90; ++i) {
+        show(false);
+        play.world->frame();
+    }
+    play.renderer->passes = Renderer::passAll;
+    std::vector<double> shipped, fewer;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool twins = turn++ % 2 == 1;
+        show(twins);
+        (twins ? fewer : shipped).push_back(play.frame());
+        state.SetIterationTime((twins ? fewer : shipped).back() / 1000.0);
+    }
+    if (const char* dir = std::getenv("RENDER_FRAME_SHOTS")) {
+        play.world->time().setTimeScale(0.f);
+        for (const bool twins : {false, true}) {
+            show(twins);
+            play.frame();
+            play.renderer->saveScreenshot(std::string(dir) +
+                                          (twins ? "/flames_b.png" : "/flames_a.png"));
+        }
+        play.world->time().setTimeScale(1.f);
+    }
+    show(false);
+    const double a = median(shipped), b = median(fewer);
+    state.counters["shipped_ms"] = a;
+    state.counters["fewer_ms"] = b;
+    std::printf("flames as shipped %.2f ms, %.2f of them %.2f ms: B/A %.3f\n", a, keep, b, b / a);
+}
+
 // What the HUD's spared texture fetches save (images of one value drawn
 // flat, see-through ones left out, one-on-one ones read with nearest
 // filtering): frames taking turns with every image one bilinear textured
@@ -846,6 +918,10 @@ BENCHMARK(PlayGroundChunks)
     ->Iterations(kPlay.frames)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayParticleRims)
+    ->UseManualTime()
+    ->Iterations(kPlay.frames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayFewerFlames)
     ->UseManualTime()
     ->Iterations(kPlay.frames)
     ->Unit(benchmark::kMillisecond);
