@@ -114,6 +114,7 @@ void buildFlightControls(const Builder& b, HudParts& hud) {
 void buildCornerButtons(const Builder& b, HudParts& hud) {
     hud.pause = &b.iconButton(*hud.canvas, "Pause");
     hud.pause->heldKey = "escape";
+    hud.pause->keyNeedsReach = true;  // under the pause panel Escape is its Resume
     hud.controlLayout = &b.textButton(*hud.canvas, "ControlLayout", "ControlLayout", "Controls");
     hud.controlLayout->heldKey = "c";
     hud.controlLayout->keyNeedsReach = true;  // no chooser beneath the pause panel
@@ -152,7 +153,12 @@ HudParts::Panel resultPanel(const Builder& b, SceneObject& canvas, const std::st
     panel.root = &card(b, canvas, name, title);
     SceneObject& body = cardBody(*panel.root);
     const std::string at = name + "/";
-    if (resume) panel.resume = &b.textButton(body, at + "Resume", "Resume", "Resume");
+    if (resume) {
+        panel.resume = &b.textButton(body, at + "Resume", "Resume", "Resume");
+        // Escape pauses and Escape goes on; not while an advert covers the panel.
+        panel.resume->heldKey = "escape";
+        panel.resume->keyNeedsReach = true;
+    }
     panel.replay = &b.textButton(body, at + "Replay", "Replay", "Replay");
     panel.home = &b.textButton(body, at + "Home", "Home", "Home");
     if (reason) panel.reason = &b.text(body, at + "Reason", "Reason", "");

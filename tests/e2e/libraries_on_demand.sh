@@ -7,7 +7,9 @@ loads() {
     LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/loads" "$GAME" "$@" >"$WORK/out" 2>"$WORK/err" ||
         fail "exit $? for $*: $(tail -3 "$WORK/err")"
 }
-opened() { cat "$WORK"/loads.* | grep -q "file=$1"; }
+# grep reads the files itself: with pipefail, cat killed by the early exit of
+# grep -q would turn a match into a failure.
+opened() { grep -q "file=$1" "$WORK"/loads.*; }
 loads --headless --data-dir "$WORK/level" --level 1 --quit-after 1
 ! opened libSDL2 || fail "a headless level loaded SDL"
 ! opened libcurl || fail "a headless level loaded libcurl"

@@ -224,14 +224,18 @@ bool advertShowing(World& world) {
     return card && card->activeSelf();
 }
 
-// Waits (in real time, as a player does) for the close button and presses it.
-void closeAdvert(PlaySceneFixture& f) {
+// Waits (in real time, as a player does) for the advert's close button.
+void waitForAdvertClose(PlaySceneFixture& f) {
     ASSERT_TRUE(f.driver.runUntil(
         [&] {
             SceneObject* close = advertClose(f.world);
             return close && close->activeSelf();
         },
         600));
+}
+
+void closeAdvert(PlaySceneFixture& f) {
+    waitForAdvertClose(f);
     f.press(advertClose(f.world)->get<Button>());
     ASSERT_FALSE(advertShowing(f.world));
 }
@@ -307,6 +311,31 @@ TEST(ShippedScenes, WhilePausedTheLayoutKeyOpensNoChooserBeneathThePausePanel) {
     f.driver.pressKey("c");  // in flight the key still opens it
     f.driver.runFrames(2);
     EXPECT_TRUE(f.isOn(f.scene.chooser));
+}
+
+TEST(ShippedScenes, EscapePausesAndResumesButFirstClosesAnAdvertOverThePanel) {
+    PlaySceneFixture f;
+    f.world.prefs().setInt("tut2", 1);
+    f.play(1);
+    f.runUntilGameTime(5.2);
+    for (int round = 0; round < 2; ++round) {
+        f.driver.pressKey("escape");
+        f.driver.runFrames(2);
+        ASSERT_TRUE(f.isOn(f.scene.hud->pauseUI.get()));
+        EXPECT_EQ(f.world.time().timeScale(), 0.f);
+        if (advertShowing(f.world)) {
+            waitForAdvertClose(f);
+            f.driver.pressKey("escape");  // closes the advert only
+            f.driver.runFrames(2);
+            EXPECT_FALSE(advertShowing(f.world));
+            EXPECT_TRUE(f.isOn(f.scene.hud->pauseUI.get()));
+            EXPECT_EQ(f.world.time().timeScale(), 0.f);
+        }
+        f.driver.pressKey("escape");
+        f.driver.runFrames(2);
+        EXPECT_FALSE(f.isOn(f.scene.hud->pauseUI.get()));
+        EXPECT_EQ(f.world.time().timeScale(), 1.f);
+    }
 }
 
 // The windowed demo: the autopilot closes every advert that covers the
