@@ -787,6 +787,76 @@ void PlayShadowFit(benchmark::State& state) {
                 w, f, f / w);
 }
 
+// The trees' crown as the cone builder made it before its tips met in one
+// point and its base lost the fan round the middle: a side triangle and a
+// sliver per segment, and a fan of `segments` triangles under it.
+std::shared_ptr<Mesh> sliveredCone(float radius, float height, int segments) {
+    auto m = std::make_shared<Mesh>();
+    const float h = height * 0.5f, len = std::sqrt(height * height + radius * radius);
+    const float radial = height / len, up = radius / len;
+    auto ring = [&](float r, float y) {
+        const uint32_t first = uint32_t(m->vertices.size());
+        for (int i = 0; i <= segments; ++i) {
+            const float a = 6.2831853f * float(i) / float(segments);
+            const Vec3 n = glm::normalize(Vec3(std::cos(a) * radial, up, std::sin(a) * radial));
+            m->vertices.push_back({Vec3(std::cos(a) * r, y, std::sin(a) * r), n, Vec2(0.f)});
+        }
+        return first;
+    };
+    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c, Vec3 out) {
+        const Vec3 pa = m->vertices[a].position;
+        if (glm::dot(glm::cross(m->vertices[c].position - pa, m->vertices[b].position - pa), out) <
+            0.f)
+            std::swap(b, c);
+        m->indices.insert(m->indices.end(), {a, b, c});
+    };
+    const uint32_t base = ring(radius, -h), tip = ring(radius * 1e-4f, h);
+    for (int i = 0; i < segments; ++i) {
+        const uint32_t a = base + uint32_t(i), b = tip + uint32_t(i);
+        const Vec3 out = m->vertices[a].normal;
+        triangle(a, a + 1, b + 1, out);
+        triangle(a, b + 1, b, out);
+    }
+    const uint32_t centre = uint32_t(m->vertices.size());
+    m->vertices.push_back({Vec3(0.f, -h, 0.f), Vec3(0.f, -1.f, 0.f), Vec2(0.5f)});
+    const uint32_t rim = ring(radius, -h);
+    for (int i = 0; i <= segments; ++i)
+        m->vertices[rim + uint32_t(i)].normal = Vec3(0.f, -1.f, 0.f);
+    for (int i = 0; i < segments; ++i)
+        triangle(centre, rim + uint32_t(i), rim + uint32_t(i) + 1, Vec3(0.f, -1.f, 0.f));
+    m->computeBounds();
+    return m;
+}
+
+// What the trees' crowns save as cones without slivers and with their base
+// cut from one corner: frames taking turns with the crowns as they were
+// built before and as shipped, and the last frame drawn both ways.
+void PlayCrowns(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    std::vector<MeshRenderer*> crowns;
+    for (SceneObject* tree : play.world->findByName("Forest")->children())
+        crowns.push_back(tree->find("Crown")->get<MeshRenderer>());
+    const std::shared_ptr<const Mesh> shipped = crowns.front()->mesh;
+    const std::shared_ptr<const Mesh> before = sliveredCone(1.8f, 5.f, 8);
+    auto use = [&](bool b) {
+        for (MeshRenderer* r : crowns) r->mesh = b ? shipped : before;
+    };
+    std::vector<double> old, now;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool b = turn++ % 2 == 1;
+        use(b);
+        (b ? now : old).push_back(play.frame());
+        state.SetIterationTime((b ? now : old).back() / 1000.0);
+    }
+    comparePictures(play, "crowns", use);
+    const double a = median(old), b = median(now);
+    std::printf("crowns as before %.2f ms (%zu triangles each), shipped %.2f ms (%zu): B/A %.3f\n",
+                a, before->indices.size() / 3, b, shipped->indices.size() / 3, b / a);
+}
+
 // What the ground's coarser levels far away save: frames taking turns with
 // the terrain drawn at full detail everywhere and at its shipped distances.
 void PlayGroundDetail(benchmark::State& state) {
@@ -927,6 +997,7 @@ BENCHMARK(PlayParticleRims)
 BENCHMARK(PlayPropSplit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayLakeFit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayShadowFit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayCrowns)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayPassSplit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
