@@ -32,6 +32,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
 #include "engine/render/frustum.h"
+#include "engine/render/gui_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sky.h"
@@ -881,6 +882,76 @@ void PlayGroundDetail(benchmark::State& state) {
                 100.0 * (f - c) / f);
 }
 
+// What the ground's chunk size saves: frames taking turns with the shipped
+// terrain and the same terrain in GROUND_CHUNKS (default 8, the size before)
+// chunks a side, with GROUND_DISTANCES and GROUND_EASE (comma-separated
+// metres) as its detail distances and easing starts.
+void PlayGroundChunks(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    MeshRenderer* terrain = play.world->findByName("Terrain")->get<MeshRenderer>();
+    const std::shared_ptr<const Mesh> shipped = terrain->mesh;
+    const std::vector<float> shippedDistances = terrain->detailDistances;
+    auto other = std::make_shared<Mesh>(*shipped);
+    const char* chunks = std::getenv("GROUND_CHUNKS");
+    other->gridChunks = chunks ? std::atoi(chunks) : 8;
+    std::vector<float> otherDistances = shippedDistances;
+    const std::vector<float> shippedEase = terrain->detailEaseFrom;
+    std::vector<float> otherEase = shippedEase;
+    if (const char* e = std::getenv("GROUND_EASE")) {
+        otherEase.clear();
+        const std::string list = e;
+        for (size_t at = 0; at < list.size();) {
+            const size_t comma = list.find(',', at);
+            otherEase.push_back(std::strtof(list.substr(at, comma - at).c_str(), nullptr));
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+    }
+    if (const char* d = std::getenv("GROUND_DISTANCES")) {
+        otherDistances.clear();
+        const std::string list = d;
+        for (size_t at = 0; at < list.size();) {
+            const size_t comma = list.find(',', at);
+            otherDistances.push_back(std::strtof(list.substr(at, comma - at).c_str(), nullptr));
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+    }
+    std::vector<double> a, b;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool second = turn++ % 2 == 1;
+        terrain->mesh = second ? std::shared_ptr<const Mesh>(other) : shipped;
+        terrain->detailDistances = second ? otherDistances : shippedDistances;
+        terrain->detailEaseFrom = second ? otherEase : shippedEase;
+        (second ? b : a).push_back(play.frame());
+        state.SetIterationTime((second ? b : a).back() / 1000.0);
+    }
+    if (const char* dir = std::getenv("RENDER_FRAME_SHOTS")) {
+        // Both at the same moment, the game held still.
+        play.world->time().setTimeScale(0.f);
+        for (const bool second : {false, true}) {
+            terrain->mesh = second ? std::shared_ptr<const Mesh>(other) : shipped;
+            terrain->detailDistances = second ? otherDistances : shippedDistances;
+            terrain->detailEaseFrom = second ? otherEase : shippedEase;
+            play.frame();
+            play.renderer->saveScreenshot(std::string(dir) +
+                                          (second ? "/ground_b.png" : "/ground_a.png"));
+        }
+        play.world->time().setTimeScale(1.f);
+    }
+    terrain->mesh = shipped;
+    terrain->detailDistances = shippedDistances;
+    terrain->detailEaseFrom = shippedEase;
+    const double ma = median(a), mb = median(b);
+    state.counters["shipped_ms"] = ma;
+    state.counters["other_ms"] = mb;
+    std::printf("ground in %d chunks a side %.2f ms, in %d %.2f ms: B/A %.3f\n",
+                shipped->gridChunks, ma, other->gridChunks, mb, mb / ma);
+}
+
 // What leaving out big particles' faintest rims saves: frames taking turns
 // with every disc drawn whole and with the shipped cut.
 void PlayParticleRims(benchmark::State& state) {
@@ -901,6 +972,31 @@ void PlayParticleRims(benchmark::State& state) {
     state.counters["whole_discs_ms"] = w;
     state.counters["shipped_ms"] = c;
     std::printf("particles as whole discs %.2f ms, rims cut %.2f ms: B/A %.3f\n", w, c, c / w);
+}
+
+// What the HUD's spared texture fetches save (images of one value drawn
+// flat, see-through ones left out, one-on-one ones read with nearest
+// filtering): frames taking turns with every image one bilinear textured
+// quad and with the shipped drawing (the picture is the same).
+void PlayHudFetches(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    GuiRenderer& gui = *play.renderer->guiRenderer();
+    std::vector<double> bilinear, nearest;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool on = turn++ % 2 == 1;
+        gui.spareFetches = on;
+        (on ? nearest : bilinear).push_back(play.frame());
+        state.SetIterationTime((on ? nearest : bilinear).back() / 1000.0);
+    }
+    gui.spareFetches = true;
+    const double b = median(bilinear), n = median(nearest);
+    state.counters["bilinear_ms"] = b;
+    state.counters["shipped_ms"] = n;
+    std::printf("HUD images all fetched bilinearly %.2f ms, fetches spared %.2f ms: B/A %.3f\n", b,
+                n, n / b);
 }
 
 // The stage both look shots share: a window-backed world with a sun, the
@@ -990,6 +1086,10 @@ BENCHMARK(PlayGroundDetail)
     ->UseManualTime()
     ->Iterations(kPlay.frames)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayGroundChunks)
+    ->UseManualTime()
+    ->Iterations(kPlay.frames)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayParticleRims)
     ->UseManualTime()
     ->Iterations(kPlay.frames)
@@ -998,6 +1098,7 @@ BENCHMARK(PlayPropSplit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchm
 BENCHMARK(PlayLakeFit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayShadowFit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayCrowns)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayHudFetches)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayPassSplit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -57,6 +57,7 @@ class Renderer : public Subsystem {
         passAll = ~0u,
     };
     uint32_t passes = passAll;
+    GuiRenderer* guiRenderer() { return gui_.get(); }  // null until started
     // How much cover a big particle's soft rim may lose where it is left
     // undrawn (a share of full cover; 0 draws every disc whole). A faint puff
     // is cut nearer its middle than a dense one, so no pixel changes by more

@@ -4,6 +4,7 @@
 // meshes, then blended meshes from far to near.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/gl_program.h"
@@ -91,12 +92,14 @@ class ScenePass {
     std::vector<Receiver> receivers_;
     std::array<std::vector<GLsizei>, kDetailLevels> levelCounts_;
     std::array<std::vector<const void*>, kDetailLevels> levelOffsets_;
+    std::vector<int> chunkLevels_;
+    std::vector<std::pair<Vec3, Vec3>> chunkBoxes_;
     struct MeshUniforms {
         GLint viewProj, flipV, texture, lit, toLight, lightColour, ambient, eye, fogColour, fog,
             shadowCount, shadows, shadowLook, morph;
     } mesh_[kVariants]{};
     struct {
-        GLint inverseViewProj, eye, top, horizon, bottom, grid, rows;
+        GLint inverseViewProj, eye, top, horizon, bottom, rows;
     } sky_{};
 };
 
