@@ -637,6 +637,76 @@ void PlayGroundDetail(benchmark::State& state) {
                 100.0 * (f - c) / f);
 }
 
+// What the ground's chunk size saves: frames taking turns with the shipped
+// terrain and the same terrain in GROUND_CHUNKS (default 8, the size before)
+// chunks a side, with GROUND_DISTANCES and GROUND_EASE (comma-separated
+// metres) as its detail distances and easing starts.
+void PlayGroundChunks(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    MeshRenderer* terrain = play.world->findByName("Terrain")->get<MeshRenderer>();
+    const std::shared_ptr<const Mesh> shipped = terrain->mesh;
+    const std::vector<float> shippedDistances = terrain->detailDistances;
+    auto other = std::make_shared<Mesh>(*shipped);
+    const char* chunks = std::getenv("GROUND_CHUNKS");
+    other->gridChunks = chunks ? std::atoi(chunks) : 8;
+    std::vector<float> otherDistances = shippedDistances;
+    const std::vector<float> shippedEase = terrain->detailEaseFrom;
+    std::vector<float> otherEase = shippedEase;
+    if (const char* e = std::getenv("GROUND_EASE")) {
+        otherEase.clear();
+        const std::string list = e;
+        for (size_t at = 0; at < list.size();) {
+            const size_t comma = list.find(',', at);
+            otherEase.push_back(std::strtof(list.substr(at, comma - at).c_str(), nullptr));
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+    }
+    if (const char* d = std::getenv("GROUND_DISTANCES")) {
+        otherDistances.clear();
+        const std::string list = d;
+        for (size_t at = 0; at < list.size();) {
+            const size_t comma = list.find(',', at);
+            otherDistances.push_back(std::strtof(list.substr(at, comma - at).c_str(), nullptr));
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+    }
+    std::vector<double> a, b;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool second = turn++ % 2 == 1;
+        terrain->mesh = second ? std::shared_ptr<const Mesh>(other) : shipped;
+        terrain->detailDistances = second ? otherDistances : shippedDistances;
+        terrain->detailEaseFrom = second ? otherEase : shippedEase;
+        (second ? b : a).push_back(play.frame());
+        state.SetIterationTime((second ? b : a).back() / 1000.0);
+    }
+    if (const char* dir = std::getenv("RENDER_FRAME_SHOTS")) {
+        // Both at the same moment, the game held still.
+        play.world->time().setTimeScale(0.f);
+        for (const bool second : {false, true}) {
+            terrain->mesh = second ? std::shared_ptr<const Mesh>(other) : shipped;
+            terrain->detailDistances = second ? otherDistances : shippedDistances;
+            terrain->detailEaseFrom = second ? otherEase : shippedEase;
+            play.frame();
+            play.renderer->saveScreenshot(std::string(dir) +
+                                          (second ? "/ground_b.png" : "/ground_a.png"));
+        }
+        play.world->time().setTimeScale(1.f);
+    }
+    terrain->mesh = shipped;
+    terrain->detailDistances = shippedDistances;
+    terrain->detailEaseFrom = shippedEase;
+    const double ma = median(a), mb = median(b);
+    state.counters["shipped_ms"] = ma;
+    state.counters["other_ms"] = mb;
+    std::printf("ground in %d chunks a side %.2f ms, in %d %.2f ms: B/A %.3f\n",
+                shipped->gridChunks, ma, other->gridChunks, mb, mb / ma);
+}
+
 // What leaving out big particles' faintest rims saves: frames taking turns
 // with every disc drawn whole and with the shipped cut.
 void PlayParticleRims(benchmark::State& state) {
@@ -768,6 +838,10 @@ BENCHMARK(HelicopterShots)->Iterations(3);
 BENCHMARK(SiteShots)->Iterations(3);
 BENCHMARK(PlayOverFloor)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayGroundDetail)
+    ->UseManualTime()
+    ->Iterations(kPlay.frames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayGroundChunks)
     ->UseManualTime()
     ->Iterations(kPlay.frames)
     ->Unit(benchmark::kMillisecond);

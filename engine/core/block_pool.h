@@ -53,7 +53,11 @@ class BlockPool {
     static bool growRing(SizeClass& c, size_t more) noexcept;
 
     SizeClass classes_[kClasses];
-    std::vector<void*> slabs_;
+    struct Slab {
+        void* memory;
+        size_t bytes;
+    };
+    std::vector<Slab> slabs_;
 };
 
 // The calling thread's pool (a block may be released on another thread; it

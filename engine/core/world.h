@@ -26,17 +26,20 @@
 namespace ember {
 
 // A routine the world is running, listed with its owner's others.
+// What a frame reads of a routine that goes on waiting comes first, so that
+// looking at it touches one cache line and not its owner.
 struct RunningRoutine {
     EMBER_SMALL_BLOCKS
+    bool finished = false;
+    bool stopRequested = false;
+    bool onStack = false;  // being resumed, perhaps below another routine
+    uint32_t index = 0;    // its place in the world's list
+    RoutineState state;
+    Routine::Handle root;
     Ref<Behaviour> owner;
     Behaviour* ownerRaw = nullptr;  // for the owner's list; null once unlisted
     RunningRoutine* prevOfOwner = nullptr;
     RunningRoutine* nextOfOwner = nullptr;
-    RoutineState state;
-    Routine::Handle root;
-    bool finished = false;
-    bool stopRequested = false;
-    bool onStack = false;  // being resumed, perhaps below another routine
 };
 
 namespace detail {
@@ -200,7 +203,6 @@ class World {
     void finish(RunningRoutine& r);
     void unlistRoutine(RunningRoutine& r);
     void dropFinishedRoutines();
-    static void prefetchRoutine(const RunningRoutine& r);
     template <class List>
     static void prefetchForTeardown(const List& objects, size_t i, bool children);
 
@@ -219,7 +221,7 @@ class World {
     SceneObject& cloneInto(const SceneObject& original, SceneObject* parent, CloneScope& scope);
     void destroyNow(SceneObject& object);
     void destroyComponentNow(Component& component);
-    void forgetTimedCalls(const Behaviour& b);
+    void forgetTimedCalls(Behaviour& b);
     void replaceScene(int index);
     void advanceBackgroundLoad();
     void compactBehaviours(bool always);
@@ -271,6 +273,7 @@ class World {
     uint64_t nextObjectId_ = 1;
     bool objectsDestroyed_ = false;  // some objects_ are no longer live
     bool routinesFinished_ = false;
+    size_t runningRoutines_ = 0;  // routines_ not finished
     bool backendClosed_ = false;
     bool inFrame_ = false;
     bool tearingDown_ = false;

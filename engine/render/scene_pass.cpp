@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <utility>
 
 #include "engine/render/frustum.h"
 #include "engine/render/shaders.h"
@@ -190,7 +191,8 @@ ScenePass::DetailPlan ScenePass::detailPlan(const PreparedMesh& m, bool morph) {
         plan.from[size_t(level)] = level == 0 ? 0.f : at[size_t(level - 1)] + kMargin;
         if (level + 1 >= plan.levels) continue;
         const float end = at[size_t(level)];
-        float start = 0.6f * end;
+        const std::vector<float>& easeFrom = m.renderer->detailEaseFrom;
+        float start = size_t(level) < easeFrom.size() ? easeFrom[size_t(level)] : 0.6f * end;
         if (level > 0) start = std::max(start, plan.from[size_t(level)] + diagonal);
         start = std::min(start, end - 1.f);
         plan.ease[size_t(level)] = Vec2(start, 1.f / std::max(end - start, 1e-3f));
@@ -361,22 +363,44 @@ void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, cons
     const DetailPlan plan = detailPlan(m, morph);
     for (auto& c : levelCounts_) c.clear();
     for (auto& o : levelOffsets_) o.clear();
-    for (const MeshChunk& c : m.gpu->chunks) {
-        Vec3 lo, hi;
-        transformBounds(m.model, c.boundsMin, c.boundsMax, lo, hi);
+    const std::vector<MeshChunk>& chunks = m.gpu->chunks;
+    // Each chunk's level, -1 out of view: a seam with a neighbour out of
+    // view lies out of view too.
+    chunkLevels_.assign(chunks.size(), -1);
+    chunkBoxes_.resize(chunks.size());
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        Vec3& lo = chunkBoxes_[i].first;
+        Vec3& hi = chunkBoxes_[i].second;
+        transformBounds(m.model, chunks[i].boundsMin, chunks[i].boundsMax, lo, hi);
         if (!frustum.intersects(lo, hi)) continue;
         int level = 0;
         if (plan.levels > 1) {
             const float distance = distanceToBox(view.eye, lo, hi);
             while (level + 1 < plan.levels && distance >= plan.from[size_t(level + 1)]) ++level;
         }
-        const ChunkRun& run = c.levels[size_t(level)];
-        const void* offset = reinterpret_cast<const void*>(run.byteOffset);
-        levelCounts_[size_t(level)].push_back(run.count);
-        levelOffsets_[size_t(level)].push_back(offset);
-        if (m.renderer->material.lit && underAShadow(frame, lo, hi)) {
-            shadowed.counts[size_t(level)].push_back(run.count);
-            shadowed.offsets[size_t(level)].push_back(offset);
+        chunkLevels_[i] = level;
+    }
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const int level = chunkLevels_[i];
+        if (level < 0) continue;
+        const MeshChunk& c = chunks[i];
+        const bool shadow = m.renderer->material.lit &&
+                            underAShadow(frame, chunkBoxes_[i].first, chunkBoxes_[i].second);
+        auto add = [&](const ChunkRun& run) {
+            if (run.count == 0) return;
+            const void* offset = reinterpret_cast<const void*>(run.byteOffset);
+            levelCounts_[size_t(level)].push_back(run.count);
+            levelOffsets_[size_t(level)].push_back(offset);
+            if (shadow) {
+                shadowed.counts[size_t(level)].push_back(run.count);
+                shadowed.offsets[size_t(level)].push_back(offset);
+            }
+        };
+        add(c.levels[size_t(level)]);
+        ++stats.chunksDrawn;
+        for (size_t side = 0; side < 4; ++side) {
+            const int n = c.neighbours[side];
+            if (n >= 0 && chunkLevels_[size_t(n)] > level) add(c.seams[size_t(level)][side]);
         }
     }
     useMeshProgram(false, m, morph);
@@ -386,7 +410,6 @@ void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, cons
         if (morph) glUniform2fv(mesh_[currentProgram_].morph, 1, &plan.ease[size_t(level)].x);
         glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT,
                             levelOffsets_[size_t(level)].data(), GLsizei(counts.size()));
-        stats.chunksDrawn += int(counts.size());
         ++stats.drawCalls;
     }
 }

@@ -4,6 +4,7 @@
 // meshes, then blended meshes from far to near.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/gl_program.h"
@@ -85,6 +86,8 @@ class ScenePass {
     std::vector<Receiver> receivers_;
     std::array<std::vector<GLsizei>, kDetailLevels> levelCounts_;
     std::array<std::vector<const void*>, kDetailLevels> levelOffsets_;
+    std::vector<int> chunkLevels_;
+    std::vector<std::pair<Vec3, Vec3>> chunkBoxes_;
     struct MeshUniforms {
         GLint viewProj, flipV, texture, lit, toLight, lightColour, ambient, eye, fogColour, fog,
             shadowCount, shadows, shadowLook, morph;

@@ -222,9 +222,11 @@ in vec2 vCorner;
 flat in vec4 vColour;
 out vec4 fragColour;
 void main() {
-    // A soft disc: full inside, fading out towards the rim.
-    float falloff = 1.0 - smoothstep(0.3, 1.0, dot(vCorner, vCorner));
-    fragColour = vec4(vColour.rgb, vColour.a * falloff);
+    // A soft disc: full inside, fading out towards the rim. The colour leaves
+    // already weighted by its cover, so the blend needs one factor for all
+    // four channels, which a software rasteriser blends a little faster.
+    float cover = vColour.a * (1.0 - smoothstep(0.3, 1.0, dot(vCorner, vCorner)));
+    fragColour = vec4(vColour.rgb * cover, cover);
 }
 )";
 

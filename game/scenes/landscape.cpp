@@ -80,8 +80,10 @@ SceneObject& buildTerrain(World& world, const WorldSettings& s, const GroundLook
     auto& look = terrain.add<MeshRenderer>();
     auto mesh = Mesh::terrain(s.columns, s.rows, s.cellSize, heights);
     paintGround(*mesh, g, s, shape.origin());
+    mesh->gridChunks = s.chunks;
     look.mesh = mesh;
     look.detailDistances = s.detailDistances;
+    look.detailEaseFrom = s.detailEaseFrom;
     return terrain;
 }
 
@@ -103,10 +105,12 @@ void buildPlain(World& world, const WorldSettings& s, const GroundLook& g,
     const float rings[] = {0.f, 0.12f, 0.4f, 1.f};
     constexpr int kRings = 4;
     const size_t n = rim.size();
-    // The outer rings lie deep in the haze, where every fourth of the rim's
-    // points shapes the same plain: the long thin triangles running out to
-    // the horizon are what a software rasteriser pays most for.
-    constexpr int kFineRings = 2;
+    // Only the rim itself needs every point, to meet the field's edge; from
+    // the first ring out, a hundred metres beyond the rim and in the haze,
+    // every fourth of them shapes the same plain: the long thin triangles
+    // running out to the horizon are what a software rasteriser pays most
+    // for.
+    constexpr int kFineRings = 1;
     const size_t coarse = n % 4 == 0 ? 4 : 1;
     std::vector<uint32_t> ringStart;
     for (int k = 0; k < kRings; ++k) {

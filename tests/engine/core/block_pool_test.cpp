@@ -22,8 +22,16 @@ TEST(BlockPool, BlocksAreAlignedApartAndWholeForEverySize) {
     };
     // Across the grain, the largest pooled size, the general heap, and
     // enough of one size for several slabs.
-    const Case cases[] = {{0, 3},      {1, 5},      {16, 40},  {17, 40},
-                          {304, 2000}, {1024, 100}, {1025, 4}, {48, 20000}};
+    const Case cases[] = {{0, 3},
+                          {1, 5},
+                          {16, 40},
+                          {17, 40},
+                          {304, 2000},
+                          {1024, 100},
+                          {1025, 4},
+                          {48, 20000},
+                          // past the slabs that double, into those of a huge page
+                          {512, 9000}};
     for (const Case& c : cases) {
         std::vector<unsigned char*> blocks;
         for (int i = 0; i < c.count; ++i) {
