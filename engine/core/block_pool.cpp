@@ -1,6 +1,7 @@
 #include "engine/core/block_pool.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <mutex>
 
@@ -53,6 +54,11 @@ size_t roundUp(size_t size) {
 }  // namespace
 
 BlockPool::~BlockPool() {
+    for (FreeLarge*& list : large_)
+        while (FreeLarge* block = list) {
+            list = block->next;
+            ::operator delete(block);
+        }
     for (const Slab& slab : slabs_) deleteSlab(slab.memory, slab.bytes);
     for (SizeClass& c : classes_) delete[] c.ring;
 }
@@ -85,8 +91,29 @@ void* BlockPool::refill(SizeClass& c, size_t blockSize) {
     return slab;
 }
 
+void* BlockPool::allocateLarge(size_t size) {
+    const size_t bytes = std::bit_ceil(size);
+    if (bytes > kLargestKept || bytes < size) return ::operator new(size);
+    FreeLarge*& list = large_[std::countr_zero(bytes)];
+    if (FreeLarge* block = list) {
+        list = block->next;
+        return block;
+    }
+    return ::operator new(bytes);
+}
+
+void BlockPool::releaseLarge(void* block, size_t size) noexcept {
+    const size_t bytes = std::bit_ceil(size);
+    if (bytes > kLargestKept || bytes < size) {
+        ::operator delete(block);
+        return;
+    }
+    FreeLarge*& list = large_[std::countr_zero(bytes)];
+    list = new (block) FreeLarge{list};
+}
+
 void* BlockPool::allocate(size_t size) {
-    if (size > kLargest) return ::operator new(size);
+    if (size > kLargest) return allocateLarge(size);
     const size_t blockSize = roundUp(size ? size : 1);
     SizeClass& c = classes_[blockSize / kGrain - 1];
     void* b;
@@ -118,7 +145,7 @@ void* BlockPool::allocate(size_t size) {
 void BlockPool::release(void* block, size_t size) noexcept {
     if (!block) return;
     if (size > kLargest) {
-        ::operator delete(block);
+        releaseLarge(block, size);
         return;
     }
     SizeClass& c = classes_[roundUp(size ? size : 1) / kGrain - 1];

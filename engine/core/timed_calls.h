@@ -84,9 +84,9 @@ class TimedCalls {
     // A deque: a call that adds calls while it runs must not move its own.
     // Its blocks come from the small pools, as the behaviours' do.
     std::deque<Entry, SmallAllocator<Entry>> slots_;
-    std::vector<Key> heap_;
-    std::vector<Key> held_;  // requested during this run and already due
-    size_t staleKeys_ = 0;   // keys in the heap whose call was cancelled
+    PoolVector<Key> heap_;
+    PoolVector<Key> held_;  // requested during this run and already due
+    size_t staleKeys_ = 0;  // keys in the heap whose call was cancelled
     uint32_t freeSlots_ = kNone;
     size_t live_ = 0;
     uint64_t nextSequence_ = 0;

@@ -334,7 +334,7 @@ void World::keepAcrossLoads(SceneObject& object) {
 void World::destroyNow(SceneObject& object) {
     if (!object.live_) return;
     // The scratch list is taken, not shared: a hook may destroy more.
-    std::vector<SceneObject*> subtree = std::move(destroyScratch_);
+    PoolVector<SceneObject*> subtree = std::move(destroyScratch_);
     subtree.clear();
     subtree.push_back(&object);
     for (size_t i = 0; i < subtree.size(); ++i) {

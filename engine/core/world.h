@@ -109,7 +109,8 @@ class World {
         return out;
     }
     size_t objectCount() const { return objects_.size(); }
-    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    using ObjectList = PoolVector<std::unique_ptr<SceneObject>>;
+    const ObjectList& objects() const { return objects_; }
 
     // --- scenes ---
     SceneRegistry& scenes() { return scenes_; }
@@ -242,20 +243,22 @@ class World {
     TimedCalls timedCalls_;
     SceneRegistry scenes_;
 
-    std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<std::unique_ptr<SceneObject>> templates_;
-    std::vector<Slot> behaviours_;        // creation order; null once destroyed
-    size_t behaviourHoles_ = 0;           // null slots not yet compacted away
-    std::vector<Behaviour*> startQueue_;  // activated, not started; null once gone
+    // The lists that grow with the world come from the pools, which keep
+    // their memory for the next world.
+    ObjectList objects_;
+    ObjectList templates_;
+    PoolVector<Slot> behaviours_;        // creation order; null once destroyed
+    size_t behaviourHoles_ = 0;          // null slots not yet compacted away
+    PoolVector<Behaviour*> startQueue_;  // activated, not started; null once gone
     uint32_t lastQueuedSlot_ = 0;
     bool startQueueOutOfOrder_ = false;
-    std::vector<Behaviour*> pendingCreate_;
-    std::vector<SceneObject*> deferredActivation_;
+    PoolVector<Behaviour*> pendingCreate_;
+    PoolVector<SceneObject*> deferredActivation_;
     int routinesOnStack_ = 0;
     std::vector<Ref<SceneObject>> destroyQueue_;
-    std::vector<SceneObject*> destroyScratch_;
+    PoolVector<SceneObject*> destroyScratch_;
     std::vector<Ref<Component>> componentDestroyQueue_;
-    std::vector<std::unique_ptr<RunningRoutine>> routines_;
+    PoolVector<std::unique_ptr<RunningRoutine>> routines_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     struct SubsystemLookup {
         void* found = nullptr;  // the T*, null when there is none

@@ -63,6 +63,9 @@ class Renderer : public Subsystem {
     // is cut nearer its middle than a dense one, so no pixel changes by more
     // than this share of its contrast. The game keeps the default.
     float particleRimCut = 0.02f;
+    // Blob shadows shaded per mesh only where they can reach it; off, over
+    // the whole reach of every shadow (the same picture). The game keeps it on.
+    bool fitShadows = true;
 
     // The last drawn frame as RGBA rows from the top; false before the first frame.
     bool readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;

@@ -48,6 +48,28 @@ TEST(BlockPool, BlocksAreAlignedApartAndWholeForEverySize) {
     }
 }
 
+// Above the pooled sizes a block is kept by the power of two it was rounded
+// up to, whole, and handed out again for any request of that power.
+TEST(BlockPool, LargeBlocksAreKeptForTheNextRequestOfTheirSize) {
+    BlockPool pool;
+    auto* first = static_cast<unsigned char*>(pool.allocate(5000));
+    std::memset(first, 1, 5000);
+    pool.release(first, 5000);
+    auto* again = static_cast<unsigned char*>(pool.allocate(8192));
+    EXPECT_EQ(again, first);
+    std::memset(again, 2, 8192);
+    void* other = pool.allocate(5000);  // the kept one is taken
+    EXPECT_NE(other, again);
+    void* larger = pool.allocate(8193);
+    std::memset(larger, 3, 8193);
+    EXPECT_EQ(again[8191], 2);
+    void* huge = pool.allocate(BlockPool::kLargestKept + 1);  // not kept: the heap's own
+    pool.release(huge, BlockPool::kLargestKept + 1);
+    pool.release(larger, 8193);
+    pool.release(other, 5000);
+    pool.release(again, 8192);
+}
+
 TEST(BlockPool, FreedBlocksComeBackInTheOrderTheyWereFreed) {
     BlockPool pool;
     std::vector<void*> built;
