@@ -16,7 +16,9 @@
 //    was destroyed in, after onDeactivate, and only if onCreate had run.
 //  - Objects kept across scene loads are not created again: their
 //    behaviours simply go on.
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,50 @@ class Time;
 class AppServices;
 
 struct RunningRoutine;
+class Behaviour;
+
+// The named methods of a behaviour. Every instance of a class exposes the
+// same names in the same order, so instead of each one keeping its own list
+// (a quarter of a kilobyte in a world of a hundred thousand) they share
+// tables: each table is an earlier one plus one method, found again by the
+// next instance that exposes the same method after the same ones. A method
+// keeps its place in every later table, so a place is a lasting name for it.
+// Tables are never changed once made and live as long as the process.
+class MethodTable {
+  public:
+    // A member function pointer, as bytes, and the code that calls it.
+    using Bytes = unsigned char[16];
+    using Thunk = void (*)(Behaviour&, const Bytes&);
+    struct Method {
+        std::string name;
+        Thunk thunk;
+        Bytes bytes;
+    };
+    static constexpr uint32_t kNone = ~0u;
+
+    // The table every behaviour starts with: no methods.
+    static const MethodTable& empty();
+    // This table with one more method.
+    const MethodTable& with(std::string_view name, Thunk thunk, const Bytes& bytes) const;
+
+    size_t size() const { return methods_.size(); }
+    const Method& operator[](size_t i) const { return methods_[i]; }
+    // The place of the first method of that name, or kNone.
+    uint32_t find(std::string_view name) const {
+        for (size_t i = 0; i < methods_.size(); ++i)
+            if (methods_[i].name == name) return uint32_t(i);
+        return kNone;
+    }
+
+  private:
+    MethodTable() = default;
+    bool ends(std::string_view name, Thunk thunk, const Bytes& bytes) const;
+    std::vector<Method> methods_;
+    // Tables one method longer, pushed at the front under a lock and read
+    // without one: a table is complete before it is published here.
+    mutable std::atomic<const MethodTable*> longer_{nullptr};
+    std::atomic<const MethodTable*> sibling_{nullptr};
+};
 
 class Behaviour : public Component {
   public:
@@ -94,10 +140,12 @@ class Behaviour : public Component {
     // Registers a parameterless member function under a name, usually in the
     // constructor: expose("Pause", &Hud::Pause).
     template <class T>
-    void expose(std::string name, void (T::*method)()) {
-        if (methods_.empty()) methods_.reserve(4);  // most expose a few
-        methods_.push_back(
-            {std::move(name), [method](Behaviour& self) { (static_cast<T&>(self).*method)(); }});
+    void expose(std::string_view name, void (T::*method)()) {
+        using Member = void (T::*)();
+        static_assert(sizeof(Member) <= sizeof(MethodTable::Bytes));
+        MethodTable::Bytes bytes{};
+        std::memcpy(bytes, &method, sizeof(Member));
+        methods_ = &methods_->with(name, &callMember<T>, bytes);
     }
 
     // Set by BehaviourOf from the class's overrides.
@@ -120,11 +168,18 @@ class Behaviour : public Component {
     friend class TimedCalls;
     static constexpr uint32_t kNoIndex = ~0u;
     void markBehaviour() { setKind(Kind::behaviour); }
-    struct Method {
-        std::string name;
-        std::function<void(Behaviour&)> run;
-    };
-    std::vector<Method, SmallAllocator<Method>> methods_;
+    template <class T>
+    static void callMember(Behaviour& self, const MethodTable::Bytes& bytes) {
+        void (T::*method)();
+        std::memcpy(&method, bytes, sizeof(method));
+        (static_cast<T&>(self).*method)();
+    }
+    // Runs the method at that place of this behaviour's table.
+    void callAt(uint32_t index) {
+        const MethodTable::Method& m = (*methods_)[index];
+        m.thunk(*this, m.bytes);
+    }
+    const MethodTable* methods_ = &MethodTable::empty();
     bool created_ = false;
     bool activated_ = false;
     bool started_ = false;

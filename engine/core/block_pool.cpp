@@ -1,8 +1,13 @@
 #include "engine/core/block_pool.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <mutex>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define EMBER_GENERAL_HEAP_ONLY 1
@@ -19,7 +24,27 @@ namespace {
 // further one doubles, up to a size that keeps a slab off the page cache's
 // scale but makes a world of a hundred thousand a few dozen slabs.
 constexpr size_t kFirstSlabBytes = 16 * 1024;
-constexpr size_t kLargestSlabBytes = 1024 * 1024;
+constexpr size_t kLargestSlabBytes = 2 * 1024 * 1024;
+// A slab of the largest size is one huge page where the system has them:
+// a big world's passes walk a dozen slabs at once, and with small pages
+// nearly every few objects of each would cost a page-table walk.
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+
+void* newSlab(size_t bytes) {
+    if (bytes % kHugePage != 0) return ::operator new(bytes);
+    void* slab = ::operator new(bytes, std::align_val_t(kHugePage));
+#ifdef MADV_HUGEPAGE
+    madvise(slab, bytes, MADV_HUGEPAGE);  // only advice: refused, the small pages do
+#endif
+    return slab;
+}
+
+void deleteSlab(void* slab, size_t bytes) {
+    if (bytes % kHugePage != 0)
+        ::operator delete(slab);
+    else
+        ::operator delete(slab, std::align_val_t(kHugePage));
+}
 constexpr size_t kRingAhead = 32;  // entries: four cache lines
 
 size_t roundUp(size_t size) {
@@ -29,7 +54,12 @@ size_t roundUp(size_t size) {
 }  // namespace
 
 BlockPool::~BlockPool() {
-    for (void* slab : slabs_) ::operator delete(slab);
+    for (FreeLarge*& list : large_)
+        while (FreeLarge* block = list) {
+            list = block->next;
+            ::operator delete(block);
+        }
+    for (const Slab& slab : slabs_) deleteSlab(slab.memory, slab.bytes);
     for (SizeClass& c : classes_) delete[] c.ring;
 }
 
@@ -49,20 +79,41 @@ void* BlockPool::refill(SizeClass& c, size_t blockSize) {
     const size_t bytes = std::max(c.nextSlabBytes, blockSize);
     const size_t blocks = bytes / blockSize;
     slabs_.reserve(slabs_.size() + 1);
-    char* slab = static_cast<char*>(::operator new(bytes));
+    char* slab = static_cast<char*>(newSlab(bytes));
     if (!growRing(c, blocks)) {
-        ::operator delete(slab);
+        deleteSlab(slab, bytes);
         throw std::bad_alloc();
     }
     c.nextSlabBytes = std::min(c.nextSlabBytes * 2, kLargestSlabBytes);
-    slabs_.push_back(slab);
+    slabs_.push_back({slab, bytes});
     c.fresh = slab + blockSize;
     c.end = slab + blocks * blockSize;
     return slab;
 }
 
+void* BlockPool::allocateLarge(size_t size) {
+    const size_t bytes = std::bit_ceil(size);
+    if (bytes > kLargestKept || bytes < size) return ::operator new(size);
+    FreeLarge*& list = large_[std::countr_zero(bytes)];
+    if (FreeLarge* block = list) {
+        list = block->next;
+        return block;
+    }
+    return ::operator new(bytes);
+}
+
+void BlockPool::releaseLarge(void* block, size_t size) noexcept {
+    const size_t bytes = std::bit_ceil(size);
+    if (bytes > kLargestKept || bytes < size) {
+        ::operator delete(block);
+        return;
+    }
+    FreeLarge*& list = large_[std::countr_zero(bytes)];
+    list = new (block) FreeLarge{list};
+}
+
 void* BlockPool::allocate(size_t size) {
-    if (size > kLargest) return ::operator new(size);
+    if (size > kLargest) return allocateLarge(size);
     const size_t blockSize = roundUp(size ? size : 1);
     SizeClass& c = classes_[blockSize / kGrain - 1];
     void* b;
@@ -94,7 +145,7 @@ void* BlockPool::allocate(size_t size) {
 void BlockPool::release(void* block, size_t size) noexcept {
     if (!block) return;
     if (size > kLargest) {
-        ::operator delete(block);
+        releaseLarge(block, size);
         return;
     }
     SizeClass& c = classes_[roundUp(size ? size : 1) / kGrain - 1];

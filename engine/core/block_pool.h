@@ -21,8 +21,13 @@ class BlockPool {
   public:
     // Sizes are rounded up to the grain, which is also every block's alignment.
     static constexpr size_t kGrain = 16;
-    // Larger requests go to the general heap.
+    // Larger requests are rounded up to a power of two and kept, once
+    // freed, for the next request of that size: a big world's lists grow by
+    // doubling, and through the general heap each world would take its
+    // memory from the system anew and hand it back at its end.
     static constexpr size_t kLargest = 1024;
+    // Beyond this, straight to the general heap and back.
+    static constexpr size_t kLargestKept = size_t(64) << 20;
 
     BlockPool() = default;
     // Gives the slabs back; every block must have been released.
@@ -51,9 +56,22 @@ class BlockPool {
     static constexpr size_t kClasses = kLargest / kGrain;
     void* refill(SizeClass& c, size_t blockSize);
     static bool growRing(SizeClass& c, size_t more) noexcept;
+    void* allocateLarge(size_t size);
+    void releaseLarge(void* block, size_t size) noexcept;
 
     SizeClass classes_[kClasses];
-    std::vector<void*> slabs_;
+    // Freed large blocks by the power of two of their size, chained
+    // through their first bytes.
+    struct FreeLarge {
+        FreeLarge* next;
+    };
+    static constexpr size_t kLargeClasses = 64;
+    FreeLarge* large_[kLargeClasses] = {};
+    struct Slab {
+        void* memory;
+        size_t bytes;
+    };
+    std::vector<Slab> slabs_;
 };
 
 // The calling thread's pool (a block may be released on another thread; it
@@ -79,6 +97,10 @@ struct SmallAllocator {
         return true;
     }
 };
+
+// A list whose blocks come from the pools, small ones and large ones alike.
+template <class T>
+using PoolVector = std::vector<T, SmallAllocator<T>>;
 
 // Gives a class (and its subclasses) allocation from the small pools. With a
 // virtual destructor the sized delete gets the size of the whole object.

@@ -87,8 +87,8 @@ void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
 
 void Completion::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
     RoutineState& s = stateOf(h);
-    s.wait = RoutineState::Wait::completion;
-    s.completion = done_;
+    s.wait = RoutineState::Wait::until;
+    s.condition = [done = done_] { return *done; };
 }
 
 }  // namespace ember

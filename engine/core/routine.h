@@ -14,6 +14,7 @@
 // deactivated; a routine may co_await another Routine, which runs nested.
 #include <coroutine>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -24,14 +25,14 @@ namespace ember {
 
 // The state of one running top-level routine, shared by its nested frames.
 struct RoutineState {
-    enum class Wait { none, frame, scaled, real, until, completion };
-    std::coroutine_handle<> current;
+    // A wait on a Completion is a wait until it is done.
+    enum class Wait : uint8_t { none, frame, scaled, real, until };
     Wait wait = Wait::none;
     double until = 0.0;
     // The frame the wait began in: no wait ends in the frame it began in.
     unsigned long long frame = 0;
+    std::coroutine_handle<> current;
     std::function<bool()> condition;
-    std::shared_ptr<const bool> completion;
     bool done = false;
     // An exception escaped a frame: the whole routine ends, callers too.
     bool failed = false;

@@ -11,12 +11,14 @@ namespace ember {
 SceneObject::SceneObject(World& world, std::string name, bool live)
     : world_(&world),
       live_(live),
-      id_(world.allocateObjectId()),
       life_(makeLife(this)),
+      id_(world.allocateObjectId()),
       name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
     life_->target = nullptr;
+    // Components go first, while the rest of the object is still whole.
+    components_.clear();
 }
 
 void SceneObject::setActive(bool active) {

@@ -171,9 +171,11 @@ class SceneObject {
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
+    // Then what activation and teardown read: the lists and the life.
     ChildList children_;
-    uint64_t id_;
+    ComponentList components_;
     std::shared_ptr<Life> life_;
+    uint64_t id_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -182,7 +184,6 @@ class SceneObject {
     mutable Mat4 worldMatrix_{1.f};
     mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable Vec3 worldScale_{1.f};
-    ComponentList components_;
 };
 
 }  // namespace ember

@@ -27,7 +27,7 @@ void TimedCalls::release(uint32_t slot) {
     Entry& e = slots_[slot];
     e.where = Where::free;
     e.target = nullptr;
-    e.method.clear();  // keeps its buffer for the next call in this slot
+    e.method = kNone;
     e.prevOfTarget = kNone;
     e.nextOfTarget = freeSlots_;
     freeSlots_ = slot;
@@ -71,7 +71,8 @@ void TimedCalls::dropStaleKeys() {
 }
 
 void TimedCalls::add(Behaviour& target, std::string_view method, double due, double interval) {
-    if (!target.hasMethod(method)) {
+    const uint32_t index = target.methods_->find(method);
+    if (index == MethodTable::kNone) {
         logWarning("timed call: ", target.typeName(), " has no method '", method, "'");
         return;
     }
@@ -84,7 +85,7 @@ void TimedCalls::add(Behaviour& target, std::string_view method, double due, dou
     Entry& e = slots_[slot];
     e.interval = interval;
     e.target = &target;
-    e.method.assign(method);
+    e.method = index;
     e.round = running_ ? round_ : 0;
     e.cancelled = false;
     link(target, slot);
@@ -134,7 +135,9 @@ bool TimedCalls::anyOf(const Behaviour& target, const Match& match) const {
 }
 
 void TimedCalls::cancel(const Behaviour& target, std::string_view method) {
-    removeIf(target, [&](const Entry& e) { return e.method == method; });
+    const uint32_t index = target.methods_->find(method);
+    if (index == MethodTable::kNone) return;
+    removeIf(target, [&](const Entry& e) { return e.method == index; });
 }
 
 void TimedCalls::cancelAll(const Behaviour& target) {
@@ -143,14 +146,20 @@ void TimedCalls::cancelAll(const Behaviour& target) {
 
 void TimedCalls::dropAll(const Behaviour& target) {
     removeIf(target, [&](const Entry& e) {
-        logInfo("timed call '", e.method, "' of ", target.typeName(),
+        logInfo("timed call '", (*target.methods_)[e.method].name, "' of ", target.typeName(),
                 " dropped: its behaviour was destroyed");
         return true;
     });
 }
 
+void TimedCalls::abandon(Behaviour& target) {
+    target.timedCallsHead_ = kNone;
+}
+
 bool TimedCalls::pending(const Behaviour& target, std::string_view method) const {
-    return anyOf(target, [&](const Entry& e) { return e.method == method; });
+    const uint32_t index = target.methods_->find(method);
+    if (index == MethodTable::kNone) return false;
+    return anyOf(target, [&](const Entry& e) { return e.method == index; });
 }
 
 bool TimedCalls::pending(const Behaviour& target) const {
@@ -179,7 +188,7 @@ void TimedCalls::run(double now) {
         --live_;
         e.where = Where::running;
         e.cancelled = false;
-        e.target->call(e.method);
+        e.target->callAt(e.method);
         Entry& after = e;
         if (after.interval >= 0.0 && !after.cancelled) {
             after.round = 0;

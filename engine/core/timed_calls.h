@@ -7,7 +7,6 @@
 // up, and the heap is rebuilt without them once they outnumber the rest.
 #include <cstdint>
 #include <deque>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +29,10 @@ class TimedCalls {
     void cancelAll(const Behaviour& target);
     // The behaviour is going away: its calls are dropped, each with a log line.
     void dropAll(const Behaviour& target);
+    // The whole world is going away, and these with it: the behaviour only
+    // lets go of its calls, which are never looked at again, so a big
+    // world's teardown does not walk them one by one.
+    void abandon(Behaviour& target);
     bool pending(const Behaviour& target, std::string_view method) const;
     bool pending(const Behaviour& target) const;
     // Runs every call due at `now`, in due order (ties by order of request).
@@ -41,16 +44,17 @@ class TimedCalls {
   private:
     static constexpr uint32_t kNone = ~0u;
     enum class Where : uint8_t { free, heap, held, running };
+    // Kept small: a big world holds a few per behaviour.
     struct Entry {
         double interval = -1.0;  // < 0: once
         Behaviour* target = nullptr;
-        std::string method;
-        uint64_t round = 0;     // the run it was requested during; 0 outside runs
         uint64_t sequence = 0;  // of its key; an older key naming this slot is stale
+        uint64_t round = 0;     // the run it was requested during; 0 outside runs
         // The target's own calls, a doubly linked list through the slots;
         // free slots chain through nextOfTarget.
         uint32_t prevOfTarget = kNone;
         uint32_t nextOfTarget = kNone;
+        uint32_t method = kNone;  // its place in the target's method table
         Where where = Where::free;
         bool cancelled = false;  // while running: do not repeat
     };
@@ -80,9 +84,9 @@ class TimedCalls {
     // A deque: a call that adds calls while it runs must not move its own.
     // Its blocks come from the small pools, as the behaviours' do.
     std::deque<Entry, SmallAllocator<Entry>> slots_;
-    std::vector<Key> heap_;
-    std::vector<Key> held_;  // requested during this run and already due
-    size_t staleKeys_ = 0;   // keys in the heap whose call was cancelled
+    PoolVector<Key> heap_;
+    PoolVector<Key> held_;  // requested during this run and already due
+    size_t staleKeys_ = 0;  // keys in the heap whose call was cancelled
     uint32_t freeSlots_ = kNone;
     size_t live_ = 0;
     uint64_t nextSequence_ = 0;

@@ -35,27 +35,22 @@ World::World(WorldConfig config)
 
 World::~World() {
     tearingDown_ = true;
-    // One pass, fetching a few routines ahead: a big world's are far beyond
-    // the caches by now.
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        if (i + kAhead < routines_.size()) prefetchRoutine(*routines_[i + kAhead]);
-        RunningRoutine& r = *routines_[i];
-        if (!r.finished) r.root.destroy();
-        if (r.ownerRaw && r.owner) r.ownerRaw->routines_ = nullptr;
-        routines_[i].reset();
+    // Everything still alive is destroyed with its hooks, kept objects too,
+    // the objects there are now: whatever a hook makes goes without hooks.
+    // Each behaviour's routines go with it, while it is in the cache.
+    const size_t existing = objects_.size();
+    for (size_t i = 0; i < existing; ++i) {
+        prefetchForTeardown(objects_, i, true);
+        SceneObject& o = *objects_[i];
+        if (!o.parent() && o.live_) destroyNow(o);
+    }
+    // Routines not ended with their owner: started by a hook, say.
+    for (auto& r : routines_) {
+        if (!r) continue;
+        if (!r->finished) r->root.destroy();
+        if (r->ownerRaw && r->owner) r->ownerRaw->routines_ = nullptr;
     }
     routines_.clear();
-    // Everything still alive is destroyed with its hooks, kept objects too.
-    std::vector<SceneObject*> roots;
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        if (i + 16 < objects_.size()) __builtin_prefetch(objects_[i + 16].get());
-        if (!objects_[i]->parent()) roots.push_back(objects_[i].get());
-    }
-    for (size_t i = 0; i < roots.size(); ++i) {
-        prefetchForTeardown(roots, i, true);
-        destroyNow(*roots[i]);
-    }
     compactBehaviours(true);
     // Freed in creation order, which the small pools hand out again first.
     for (size_t i = 0; i < objects_.size(); ++i) {
@@ -141,7 +136,7 @@ void World::startBehaviours() {
     if (startQueueOutOfOrder_ && !std::is_sorted(startQueue_.begin(), startQueue_.end(), created))
         std::stable_sort(startQueue_.begin(), startQueue_.end(), created);
     // Indexed: behaviours activated by an onStart start in this same pass.
-    constexpr size_t kAhead = 8;
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         if (i + kAhead < startQueue_.size()) {
             __builtin_prefetch(startQueue_[i + kAhead]);
@@ -339,7 +334,7 @@ void World::keepAcrossLoads(SceneObject& object) {
 void World::destroyNow(SceneObject& object) {
     if (!object.live_) return;
     // The scratch list is taken, not shared: a hook may destroy more.
-    std::vector<SceneObject*> subtree = std::move(destroyScratch_);
+    PoolVector<SceneObject*> subtree = std::move(destroyScratch_);
     subtree.clear();
     subtree.push_back(&object);
     for (size_t i = 0; i < subtree.size(); ++i) {
@@ -401,9 +396,9 @@ void World::sweepObjects() {
 // Calls still waiting for a destroyed behaviour are dropped with a log line,
 // except when the whole world goes: then every one of them is, and it says
 // nothing.
-void World::forgetTimedCalls(const Behaviour& b) {
+void World::forgetTimedCalls(Behaviour& b) {
     if (tearingDown_)
-        timedCalls_.cancelAll(b);
+        timedCalls_.abandon(b);
     else
         timedCalls_.dropAll(b);
 }
@@ -613,7 +608,9 @@ void World::startRoutine(Behaviour& owner, Routine routine) {
     running->root.promise().state = &running->state;
     running->state.current = running->root;
     RunningRoutine* r = running.get();
+    r->index = uint32_t(routines_.size());
     routines_.push_back(std::move(running));
+    ++runningRoutines_;
 
     // A routine runs up to its first wait at once.
     setRoutineClock(time_.gameTime(), time_.realTime(), time_.frameCount());
@@ -621,9 +618,7 @@ void World::startRoutine(Behaviour& owner, Routine routine) {
 }
 
 size_t World::routineCount() const {
-    return size_t(
-        std::count_if(routines_.begin(), routines_.end(),
-                      [](const std::unique_ptr<RunningRoutine>& r) { return !r->finished; }));
+    return runningRoutines_;
 }
 
 void World::resume(RunningRoutine& r) {
@@ -641,10 +636,12 @@ void World::stopRoutines(const Behaviour& owner) {
     for (RunningRoutine* r = owner.routines_; r;) {
         RunningRoutine* next = r->nextOfOwner;
         unlistRoutine(*r);
-        if (r->onStack)
+        if (r->onStack) {
             r->stopRequested = true;  // end it when it yields
-        else
+        } else {
             finish(*r);
+            if (tearingDown_) routines_[r->index].reset();
+        }
         r = next;
     }
 }
@@ -665,6 +662,7 @@ void World::finish(RunningRoutine& r) {
     // An owner already destroyed took its list with it.
     if (r.owner) unlistRoutine(r);
     r.finished = true;
+    --runningRoutines_;
     routinesFinished_ = true;
     r.root.destroy();
 }
@@ -672,10 +670,13 @@ void World::finish(RunningRoutine& r) {
 void World::dropFinishedRoutines() {
     if (routinesOnStack_ > 0 || !routinesFinished_) return;
     routinesFinished_ = false;
-    routines_.erase(
-        std::remove_if(routines_.begin(), routines_.end(),
-                       [](const std::unique_ptr<RunningRoutine>& r) { return r->finished; }),
-        routines_.end());
+    size_t kept = 0;
+    for (auto& r : routines_) {
+        if (r->finished) continue;
+        r->index = uint32_t(kept);
+        routines_[kept++] = std::move(r);
+    }
+    routines_.resize(kept);
 }
 
 // A torn-down world is far beyond the caches, and each object leads to the
@@ -690,32 +691,31 @@ void World::prefetchForTeardown(const List& objects, size_t i, bool children) {
         for (size_t line = 0; line < bytes; line += 64)
             __builtin_prefetch(static_cast<const char*>(p) + line);
     };
-    if (const SceneObject* o = at(8)) lines(o, sizeof(SceneObject));
-    if (const SceneObject* o = at(4)) {
+    if (const SceneObject* o = at(16)) lines(o, sizeof(SceneObject));
+    if (const SceneObject* o = at(8)) {
         __builtin_prefetch(o->components_.data());
         __builtin_prefetch(o->children_.data());
         __builtin_prefetch(o->life_.get());
     }
-    if (const SceneObject* o = at(2)) {
+    if (const SceneObject* o = at(4)) {
         for (auto& c : o->components_) lines(c.get(), 128);
         if (children)
             for (const SceneObject* c : o->children_) lines(c, sizeof(SceneObject));
     }
-    if (const SceneObject* o = at(1)) {
-        for (auto& c : o->components_) __builtin_prefetch(c->life_.get());
+    if (const SceneObject* o = at(2)) {
+        for (auto& c : o->components_) {
+            __builtin_prefetch(c->life_.get());
+            // A behaviour's routines end with it, in the hooks pass.
+            const Behaviour* b = children ? asBehaviour(c.get()) : nullptr;
+            if (const RunningRoutine* r = b ? b->routines_ : nullptr) {
+                __builtin_prefetch(r);
+                __builtin_prefetch(reinterpret_cast<const char*>(r) + 64);
+                __builtin_prefetch(reinterpret_cast<const char*>(r) + 128);
+            }
+        }
         if (children)
             for (const SceneObject* c : o->children_) __builtin_prefetch(c->components_.data());
     }
-}
-
-// What looking at a routine reads: the routine itself, its frame, the life
-// of its owner. Fetched ahead of time in the passes over every routine.
-void World::prefetchRoutine(const RunningRoutine& r) {
-    __builtin_prefetch(&r);
-    __builtin_prefetch(reinterpret_cast<const char*>(&r) + 64);
-    __builtin_prefetch(reinterpret_cast<const char*>(&r) + 128);
-    __builtin_prefetch(r.root.address());
-    __builtin_prefetch(r.ownerRaw);
 }
 
 void World::resumeRoutines() {
@@ -723,29 +723,17 @@ void World::resumeRoutines() {
     const size_t count = routines_.size();
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) prefetchRoutine(*routines_[i + kAhead]);
-        // Half as far ahead that one is in the cache: its owner's object next.
-        if (i + kAhead / 2 < count) {
-            const RunningRoutine& soon = *routines_[i + kAhead / 2];
-            if (soon.ownerRaw) {
-                __builtin_prefetch(soon.ownerRaw->object_);
-                __builtin_prefetch(soon.ownerRaw->life_.get());
-            }
-        }
+        // Most routines go on waiting: what says so is in their first line.
+        if (i + kAhead < count) __builtin_prefetch(routines_[i + kAhead].get());
         RunningRoutine* r = routines_[i].get();
         if (r->finished) continue;
-        Behaviour* owner = r->owner.get();
-        if (!owner || !owner->object().activeInHierarchy()) {
-            finish(*r);
-            continue;
-        }
         RoutineState& s = r->state;
-        bool ready = false;
         if (time_.frameCount() <= s.frame) continue;
+        // A wait on the clock is over or not without asking the owner; the
+        // others run the owner's code, so its state is checked first.
+        bool ready = false;
         switch (s.wait) {
             case RoutineState::Wait::none:
-                ready = true;
-                break;
             case RoutineState::Wait::frame:
                 ready = true;
                 break;
@@ -756,16 +744,18 @@ void World::resumeRoutines() {
                 ready = time_.realTime() + epsilon >= s.until;
                 break;
             case RoutineState::Wait::until:
-                ready = s.condition && s.condition();
-                break;
-            case RoutineState::Wait::completion:
-                ready = s.completion && *s.completion;
+                ready = true;  // decided below, once the owner is known to be there
                 break;
         }
         if (!ready) continue;
+        Behaviour* owner = r->owner.get();
+        if (!owner || !owner->object().activeInHierarchy()) {
+            finish(*r);
+            continue;
+        }
+        if (s.wait == RoutineState::Wait::until && !(s.condition && s.condition())) continue;
         s.wait = RoutineState::Wait::none;
         s.condition = nullptr;
-        s.completion.reset();
         setRoutineClock(time_.gameTime(), time_.realTime(), time_.frameCount());
         resume(*r);
     }

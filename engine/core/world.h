@@ -26,17 +26,20 @@
 namespace ember {
 
 // A routine the world is running, listed with its owner's others.
+// What a frame reads of a routine that goes on waiting comes first, so that
+// looking at it touches one cache line and not its owner.
 struct RunningRoutine {
     EMBER_SMALL_BLOCKS
+    bool finished = false;
+    bool stopRequested = false;
+    bool onStack = false;  // being resumed, perhaps below another routine
+    uint32_t index = 0;    // its place in the world's list
+    RoutineState state;
+    Routine::Handle root;
     Ref<Behaviour> owner;
     Behaviour* ownerRaw = nullptr;  // for the owner's list; null once unlisted
     RunningRoutine* prevOfOwner = nullptr;
     RunningRoutine* nextOfOwner = nullptr;
-    RoutineState state;
-    Routine::Handle root;
-    bool finished = false;
-    bool stopRequested = false;
-    bool onStack = false;  // being resumed, perhaps below another routine
 };
 
 namespace detail {
@@ -106,7 +109,8 @@ class World {
         return out;
     }
     size_t objectCount() const { return objects_.size(); }
-    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    using ObjectList = PoolVector<std::unique_ptr<SceneObject>>;
+    const ObjectList& objects() const { return objects_; }
 
     // --- scenes ---
     SceneRegistry& scenes() { return scenes_; }
@@ -200,7 +204,6 @@ class World {
     void finish(RunningRoutine& r);
     void unlistRoutine(RunningRoutine& r);
     void dropFinishedRoutines();
-    static void prefetchRoutine(const RunningRoutine& r);
     template <class List>
     static void prefetchForTeardown(const List& objects, size_t i, bool children);
 
@@ -219,7 +222,7 @@ class World {
     SceneObject& cloneInto(const SceneObject& original, SceneObject* parent, CloneScope& scope);
     void destroyNow(SceneObject& object);
     void destroyComponentNow(Component& component);
-    void forgetTimedCalls(const Behaviour& b);
+    void forgetTimedCalls(Behaviour& b);
     void replaceScene(int index);
     void advanceBackgroundLoad();
     void compactBehaviours(bool always);
@@ -240,20 +243,22 @@ class World {
     TimedCalls timedCalls_;
     SceneRegistry scenes_;
 
-    std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<std::unique_ptr<SceneObject>> templates_;
-    std::vector<Slot> behaviours_;        // creation order; null once destroyed
-    size_t behaviourHoles_ = 0;           // null slots not yet compacted away
-    std::vector<Behaviour*> startQueue_;  // activated, not started; null once gone
+    // The lists that grow with the world come from the pools, which keep
+    // their memory for the next world.
+    ObjectList objects_;
+    ObjectList templates_;
+    PoolVector<Slot> behaviours_;        // creation order; null once destroyed
+    size_t behaviourHoles_ = 0;          // null slots not yet compacted away
+    PoolVector<Behaviour*> startQueue_;  // activated, not started; null once gone
     uint32_t lastQueuedSlot_ = 0;
     bool startQueueOutOfOrder_ = false;
-    std::vector<Behaviour*> pendingCreate_;
-    std::vector<SceneObject*> deferredActivation_;
+    PoolVector<Behaviour*> pendingCreate_;
+    PoolVector<SceneObject*> deferredActivation_;
     int routinesOnStack_ = 0;
     std::vector<Ref<SceneObject>> destroyQueue_;
-    std::vector<SceneObject*> destroyScratch_;
+    PoolVector<SceneObject*> destroyScratch_;
     std::vector<Ref<Component>> componentDestroyQueue_;
-    std::vector<std::unique_ptr<RunningRoutine>> routines_;
+    PoolVector<std::unique_ptr<RunningRoutine>> routines_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     struct SubsystemLookup {
         void* found = nullptr;  // the T*, null when there is none
@@ -271,6 +276,7 @@ class World {
     uint64_t nextObjectId_ = 1;
     bool objectsDestroyed_ = false;  // some objects_ are no longer live
     bool routinesFinished_ = false;
+    size_t runningRoutines_ = 0;  // routines_ not finished
     bool backendClosed_ = false;
     bool inFrame_ = false;
     bool tearingDown_ = false;

@@ -22,8 +22,16 @@ TEST(BlockPool, BlocksAreAlignedApartAndWholeForEverySize) {
     };
     // Across the grain, the largest pooled size, the general heap, and
     // enough of one size for several slabs.
-    const Case cases[] = {{0, 3},      {1, 5},      {16, 40},  {17, 40},
-                          {304, 2000}, {1024, 100}, {1025, 4}, {48, 20000}};
+    const Case cases[] = {{0, 3},
+                          {1, 5},
+                          {16, 40},
+                          {17, 40},
+                          {304, 2000},
+                          {1024, 100},
+                          {1025, 4},
+                          {48, 20000},
+                          // past the slabs that double, into those of a huge page
+                          {512, 9000}};
     for (const Case& c : cases) {
         std::vector<unsigned char*> blocks;
         for (int i = 0; i < c.count; ++i) {
@@ -38,6 +46,28 @@ TEST(BlockPool, BlocksAreAlignedApartAndWholeForEverySize) {
                 ASSERT_EQ(blocks[size_t(i)][k], i & 0xff) << c.size << " block " << i;
         for (unsigned char* b : blocks) pool.release(b, c.size);
     }
+}
+
+// Above the pooled sizes a block is kept by the power of two it was rounded
+// up to, whole, and handed out again for any request of that power.
+TEST(BlockPool, LargeBlocksAreKeptForTheNextRequestOfTheirSize) {
+    BlockPool pool;
+    auto* first = static_cast<unsigned char*>(pool.allocate(5000));
+    std::memset(first, 1, 5000);
+    pool.release(first, 5000);
+    auto* again = static_cast<unsigned char*>(pool.allocate(8192));
+    EXPECT_EQ(again, first);
+    std::memset(again, 2, 8192);
+    void* other = pool.allocate(5000);  // the kept one is taken
+    EXPECT_NE(other, again);
+    void* larger = pool.allocate(8193);
+    std::memset(larger, 3, 8193);
+    EXPECT_EQ(again[8191], 2);
+    void* huge = pool.allocate(BlockPool::kLargestKept + 1);  // not kept: the heap's own
+    pool.release(huge, BlockPool::kLargestKept + 1);
+    pool.release(larger, 8193);
+    pool.release(other, 5000);
+    pool.release(again, 8192);
 }
 
 TEST(BlockPool, FreedBlocksComeBackInTheOrderTheyWereFreed) {

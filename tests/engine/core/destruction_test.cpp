@@ -165,5 +165,65 @@ TEST_F(DestructionTest, TemplatesAreNotDestroyed) {
     EXPECT_EQ(t.name(), "T");
 }
 
+// Holds a timed call and a routine, whose frame notes when it is destroyed.
+class Keeper : public BehaviourOf<Keeper> {
+  public:
+    Keeper(Journal& journal, std::string label) : journal(&journal), label(std::move(label)) {
+        expose("Tick", &Keeper::Tick);
+    }
+    void Tick() { journal->add(label + ".tick"); }
+    void onDestroy() override {
+        journal->add(label + ".destroy");
+        if (onDestroyDo) onDestroyDo(*this);
+    }
+    std::function<void(Keeper&)> onDestroyDo;
+    Journal* journal;
+    std::string label;
+};
+
+struct NoteEnd {
+    Journal* journal;
+    std::string label;
+    ~NoteEnd() { journal->add(label + ".routine ended"); }
+};
+
+Routine waitLong(Journal& journal, std::string label) {
+    NoteEnd end{&journal, std::move(label)};
+    co_await WaitSeconds{100.0};
+}
+
+// The world's end runs each behaviour's last hooks once; each one's routines
+// end right after them and its timed calls never run. What a hook makes then
+// goes without hooks, its routines too.
+TEST(WorldTeardown, EachBehaviourEndsWithItsRoutinesAndTimedCalls) {
+    Journal journal;
+    {
+        World world;
+        TestDriver driver(world);
+        SceneObject& a = world.create("A");
+        Keeper& first = a.add<Keeper>(journal, "a");
+        world.create("Child", &a).add<Probe>(journal, "child").noteFixedSteps = false;
+        Keeper& second = world.create("B").add<Keeper>(journal, "b");
+        Ref<Keeper> firstRef = &first;
+        for (Keeper* k : {&first, &second}) {
+            k->invoke("Tick", 50.0);
+            k->startRoutine(waitLong(journal, k->label));
+        }
+        second.onDestroyDo = [&](Keeper& self) {
+            if (self.isInvoking("Tick")) journal.add("b.still invoking");
+            if (!firstRef) journal.add("a gone");
+            Probe& late = self.world().create("Late").add<Probe>(journal, "late");
+            late.startRoutine(waitLong(journal, "late"));
+        };
+        driver.runFrames(1);
+        journal.take();
+    }
+    EXPECT_EQ(journal.take(),
+              (std::vector<std::string>{"child.deactivate", "a.destroy", "a.routine ended",
+                                        "child.destroy", "b.destroy", "b.still invoking", "a gone",
+                                        "late.create", "late.activate", "b.routine ended",
+                                        "late.routine ended"}));
+}
+
 }  // namespace
 }  // namespace ember::testing
