@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "engine/platform/sdl_backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
+#include "engine/render/frustum.h"
+#include "engine/render/gui_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sky.h"
@@ -280,6 +283,11 @@ bare::Scene extract(World& world, const Texture& hudSprite) {
 }
 
 using Clock = std::chrono::steady_clock;
+
+struct Frame {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+};
 
 double median(std::vector<double> v) {
     std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
@@ -612,6 +620,244 @@ void PlayPassSplit(benchmark::State& state) {
     std::printf("%-14s %6.2f ms\n", "floor", median(floors));
 }
 
+// What each group of props costs: frames taking turns with one group's
+// meshes switched off (the rest all drawn); with their triangle counts, in
+// all and inside the view at the last frame.
+void PlayPropSplit(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    struct Case {
+        std::string name;
+        std::vector<MeshRenderer*> meshes;
+        std::vector<double> ms;
+    };
+    std::vector<Case> cases = {{"whole frame", {}, {}}};
+    std::vector<MeshRenderer*> others;
+    for (const auto& o : play.world->objects()) {
+        if (o->parent() || !o->activeInHierarchy()) continue;
+        std::vector<MeshRenderer*> found;
+        o->getAllInChildren(found);
+        std::erase_if(found, [](MeshRenderer* r) {
+            return !r->enabled() ||
+                   (r->mesh && r->mesh->gridColumns > 0 && r->mesh->indices.size() / 3 > 8192);
+        });
+        if (found.empty()) continue;
+        std::string group = o->name();
+        if (group.starts_with("Level_")) group = "level";
+        if (group.starts_with("Helicopter_")) group = "helicopter";
+        auto it = std::find_if(cases.begin(), cases.end(),
+                               [&](const Case& c) { return c.name == group; });
+        if (it == cases.end()) {
+            cases.push_back({group, {}, {}});
+            it = cases.end() - 1;
+        }
+        it->meshes.insert(it->meshes.end(), found.begin(), found.end());
+    }
+    // The blob shadow under the helicopter on its own (its casters left
+    // drawn, only the shade pass goes), and with each group left out too:
+    // what a group costs beyond its share of the shade pass.
+    std::vector<MeshRenderer*> casters;
+    for (const Case& c : cases)
+        for (MeshRenderer* r : c.meshes)
+            if (r->castsBlobShadow) casters.push_back(r);
+    const size_t groups = cases.size();
+    for (size_t g = 0; g < groups; ++g)
+        cases.push_back({cases[g].name + " unshaded", cases[g].meshes, {}});
+    size_t turn = 0;
+    for (auto _ : state) {
+        const size_t at = turn++ % cases.size();
+        Case& c = cases[at];
+        const bool unshaded = at >= groups;
+        for (MeshRenderer* r : casters) r->castsBlobShadow = !unshaded;
+        for (MeshRenderer* r : c.meshes) r->setEnabled(false);
+        c.ms.push_back(play.frame());
+        for (MeshRenderer* r : c.meshes) r->setEnabled(true);
+        for (MeshRenderer* r : casters) r->castsBlobShadow = true;
+        state.SetIterationTime(c.ms.back() / 1000.0);
+    }
+    const Camera* camera = nullptr;
+    for (const auto& o : play.world->objects())
+        if (o->activeInHierarchy())
+            if (const Camera* c = o->get<Camera>(); c && c->enabled()) camera = c;
+    const double whole = median(cases[0].ms);
+    std::printf("%-22s %9s %8s %8s %8s %7s\n", "case", "median", "share", "meshes", "tris",
+                "in view");
+    for (const Case& c : cases) {
+        size_t tris = 0, seen = 0;
+        for (const MeshRenderer* r : c.meshes) {
+            if (!r->mesh) continue;
+            const size_t n = r->mesh->indices.size() / 3;
+            tris += n;
+            if (!camera) continue;
+            const Mat4 vp = camera->projectionMatrix() * camera->viewMatrix();
+            Vec3 lo, hi;
+            transformBounds(r->object().worldMatrix(), r->mesh->boundsMin, r->mesh->boundsMax, lo,
+                            hi);
+            if (Frustum(vp).intersects(lo, hi)) seen += n;
+        }
+        const double m = median(c.ms);
+        std::printf("%-22s %6.2f ms %7.1f %% %8zu %8zu %7zu\n", c.name.c_str(), m,
+                    100.0 * (whole - m) / whole, c.meshes.size(), tris, seen);
+        state.counters[c.name] = m;
+    }
+}
+
+// The last frame of an A/B run drawn both ways with the clock stopped: how
+// many pixels differ, and by how much at most (0 and 0 when B only skips
+// work). With RENDER_FRAME_SHOTS=dir both go to dir/<name>_a.png and _b.png.
+void comparePictures(PlayRun& play, const char* name, const std::function<void(bool)>& useB) {
+    const bool kept = play.renderer->keepFrames;
+    play.renderer->keepFrames = true;
+    play.world->time().setTimeScale(0.f);
+    Frame pictures[2];
+    const char* dir = std::getenv("RENDER_FRAME_SHOTS");
+    for (int b = 0; b < 2; ++b) {
+        useB(b == 1);
+        play.frame();
+        play.renderer->readLastFrame(pictures[b].rgba, pictures[b].width, pictures[b].height);
+        if (dir)
+            play.renderer->saveScreenshot(std::string(dir) + "/" + name +
+                                          (b ? "_b.png" : "_a.png"));
+    }
+    useB(true);
+    play.world->time().setTimeScale(1.f);
+    play.renderer->keepFrames = kept;
+    size_t differ = 0;
+    int worst = 0;
+    for (size_t i = 0; i < pictures[0].rgba.size(); i += 4) {
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k)
+            d = std::max(d, std::abs(int(pictures[0].rgba[i + k]) - int(pictures[1].rgba[i + k])));
+        differ += d > 0 ? 1 : 0;
+        worst = std::max(worst, d);
+    }
+    std::printf("%s: %zu pixels differ, by at most %d of 255\n", name, differ, worst);
+}
+
+// What fitting the lake to its shore saves: frames taking turns with the
+// lake drawn as its whole square and as shipped.
+void PlayLakeFit(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    MeshRenderer* lake = play.world->findByName("Lake")->get<MeshRenderer>();
+    const std::shared_ptr<const Mesh> shipped = lake->mesh;
+    // The same vertices with every cell's two triangles.
+    auto square = std::make_shared<Mesh>(*shipped);
+    const int side = int(std::lround(std::sqrt(double(shipped->vertices.size()))));
+    square->indices =
+        Mesh::terrain(side, side, 1.f, std::vector<float>(size_t(side * side)))->indices;
+    std::vector<double> whole, fitted;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool fit = turn++ % 2 == 1;
+        lake->mesh = fit ? shipped : square;
+        (fit ? fitted : whole).push_back(play.frame());
+        state.SetIterationTime((fit ? fitted : whole).back() / 1000.0);
+    }
+    comparePictures(play, "lake_fit", [&](bool b) { lake->mesh = b ? shipped : square; });
+    const double w = median(whole), f = median(fitted);
+    state.counters["whole_square_ms"] = w;
+    state.counters["shipped_ms"] = f;
+    std::printf(
+        "lake as its whole square %.2f ms (%zu triangles), fitted %.2f ms (%zu): B/A %.3f\n", w,
+        square->indices.size() / 3, f, shipped->indices.size() / 3, f / w);
+}
+
+// What shading each mesh's blob shadows only where they reach it saves:
+// frames taking turns with the shade over every shadow's whole reach and
+// fitted to each mesh.
+void PlayShadowFit(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    std::vector<double> whole, fitted;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool fit = turn++ % 2 == 1;
+        play.renderer->fitShadows = fit;
+        (fit ? fitted : whole).push_back(play.frame());
+        state.SetIterationTime((fit ? fitted : whole).back() / 1000.0);
+    }
+    comparePictures(play, "shadow_fit", [&](bool b) { play.renderer->fitShadows = b; });
+    const double w = median(whole), f = median(fitted);
+    state.counters["whole_reach_ms"] = w;
+    state.counters["shipped_ms"] = f;
+    std::printf("shadows over their whole reach %.2f ms, fitted to each mesh %.2f ms: B/A %.3f\n",
+                w, f, f / w);
+}
+
+// The trees' crown as the cone builder made it before its tips met in one
+// point and its base lost the fan round the middle: a side triangle and a
+// sliver per segment, and a fan of `segments` triangles under it.
+std::shared_ptr<Mesh> sliveredCone(float radius, float height, int segments) {
+    auto m = std::make_shared<Mesh>();
+    const float h = height * 0.5f, len = std::sqrt(height * height + radius * radius);
+    const float radial = height / len, up = radius / len;
+    auto ring = [&](float r, float y) {
+        const uint32_t first = uint32_t(m->vertices.size());
+        for (int i = 0; i <= segments; ++i) {
+            const float a = 6.2831853f * float(i) / float(segments);
+            const Vec3 n = glm::normalize(Vec3(std::cos(a) * radial, up, std::sin(a) * radial));
+            m->vertices.push_back({Vec3(std::cos(a) * r, y, std::sin(a) * r), n, Vec2(0.f)});
+        }
+        return first;
+    };
+    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c, Vec3 out) {
+        const Vec3 pa = m->vertices[a].position;
+        if (glm::dot(glm::cross(m->vertices[c].position - pa, m->vertices[b].position - pa), out) <
+            0.f)
+            std::swap(b, c);
+        m->indices.insert(m->indices.end(), {a, b, c});
+    };
+    const uint32_t base = ring(radius, -h), tip = ring(radius * 1e-4f, h);
+    for (int i = 0; i < segments; ++i) {
+        const uint32_t a = base + uint32_t(i), b = tip + uint32_t(i);
+        const Vec3 out = m->vertices[a].normal;
+        triangle(a, a + 1, b + 1, out);
+        triangle(a, b + 1, b, out);
+    }
+    const uint32_t centre = uint32_t(m->vertices.size());
+    m->vertices.push_back({Vec3(0.f, -h, 0.f), Vec3(0.f, -1.f, 0.f), Vec2(0.5f)});
+    const uint32_t rim = ring(radius, -h);
+    for (int i = 0; i <= segments; ++i)
+        m->vertices[rim + uint32_t(i)].normal = Vec3(0.f, -1.f, 0.f);
+    for (int i = 0; i < segments; ++i)
+        triangle(centre, rim + uint32_t(i), rim + uint32_t(i) + 1, Vec3(0.f, -1.f, 0.f));
+    m->computeBounds();
+    return m;
+}
+
+// What the trees' crowns save as cones without slivers and with their base
+// cut from one corner: frames taking turns with the crowns as they were
+// built before and as shipped, and the last frame drawn both ways.
+void PlayCrowns(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    std::vector<MeshRenderer*> crowns;
+    for (SceneObject* tree : play.world->findByName("Forest")->children())
+        crowns.push_back(tree->find("Crown")->get<MeshRenderer>());
+    const std::shared_ptr<const Mesh> shipped = crowns.front()->mesh;
+    const std::shared_ptr<const Mesh> before = sliveredCone(1.8f, 5.f, 8);
+    auto use = [&](bool b) {
+        for (MeshRenderer* r : crowns) r->mesh = b ? shipped : before;
+    };
+    std::vector<double> old, now;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool b = turn++ % 2 == 1;
+        use(b);
+        (b ? now : old).push_back(play.frame());
+        state.SetIterationTime((b ? now : old).back() / 1000.0);
+    }
+    comparePictures(play, "crowns", use);
+    const double a = median(old), b = median(now);
+    std::printf("crowns as before %.2f ms (%zu triangles each), shipped %.2f ms (%zu): B/A %.3f\n",
+                a, before->indices.size() / 3, b, shipped->indices.size() / 3, b / a);
+}
+
 // What the ground's coarser levels far away save: frames taking turns with
 // the terrain drawn at full detail everywhere and at its shipped distances.
 void PlayGroundDetail(benchmark::State& state) {
@@ -636,6 +882,76 @@ void PlayGroundDetail(benchmark::State& state) {
                 100.0 * (f - c) / f);
 }
 
+// What the ground's chunk size saves: frames taking turns with the shipped
+// terrain and the same terrain in GROUND_CHUNKS (default 8, the size before)
+// chunks a side, with GROUND_DISTANCES and GROUND_EASE (comma-separated
+// metres) as its detail distances and easing starts.
+void PlayGroundChunks(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    MeshRenderer* terrain = play.world->findByName("Terrain")->get<MeshRenderer>();
+    const std::shared_ptr<const Mesh> shipped = terrain->mesh;
+    const std::vector<float> shippedDistances = terrain->detailDistances;
+    auto other = std::make_shared<Mesh>(*shipped);
+    const char* chunks = std::getenv("GROUND_CHUNKS");
+    other->gridChunks = chunks ? std::atoi(chunks) : 8;
+    std::vector<float> otherDistances = shippedDistances;
+    const std::vector<float> shippedEase = terrain->detailEaseFrom;
+    std::vector<float> otherEase = shippedEase;
+    if (const char* e = std::getenv("GROUND_EASE")) {
+        otherEase.clear();
+        const std::string list = e;
+        for (size_t at = 0; at < list.size();) {
+            const size_t comma = list.find(',', at);
+            otherEase.push_back(std::strtof(list.substr(at, comma - at).c_str(), nullptr));
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+    }
+    if (const char* d = std::getenv("GROUND_DISTANCES")) {
+        otherDistances.clear();
+        const std::string list = d;
+        for (size_t at = 0; at < list.size();) {
+            const size_t comma = list.find(',', at);
+            otherDistances.push_back(std::strtof(list.substr(at, comma - at).c_str(), nullptr));
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+    }
+    std::vector<double> a, b;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool second = turn++ % 2 == 1;
+        terrain->mesh = second ? std::shared_ptr<const Mesh>(other) : shipped;
+        terrain->detailDistances = second ? otherDistances : shippedDistances;
+        terrain->detailEaseFrom = second ? otherEase : shippedEase;
+        (second ? b : a).push_back(play.frame());
+        state.SetIterationTime((second ? b : a).back() / 1000.0);
+    }
+    if (const char* dir = std::getenv("RENDER_FRAME_SHOTS")) {
+        // Both at the same moment, the game held still.
+        play.world->time().setTimeScale(0.f);
+        for (const bool second : {false, true}) {
+            terrain->mesh = second ? std::shared_ptr<const Mesh>(other) : shipped;
+            terrain->detailDistances = second ? otherDistances : shippedDistances;
+            terrain->detailEaseFrom = second ? otherEase : shippedEase;
+            play.frame();
+            play.renderer->saveScreenshot(std::string(dir) +
+                                          (second ? "/ground_b.png" : "/ground_a.png"));
+        }
+        play.world->time().setTimeScale(1.f);
+    }
+    terrain->mesh = shipped;
+    terrain->detailDistances = shippedDistances;
+    terrain->detailEaseFrom = shippedEase;
+    const double ma = median(a), mb = median(b);
+    state.counters["shipped_ms"] = ma;
+    state.counters["other_ms"] = mb;
+    std::printf("ground in %d chunks a side %.2f ms, in %d %.2f ms: B/A %.3f\n",
+                shipped->gridChunks, ma, other->gridChunks, mb, mb / ma);
+}
+
 // What leaving out big particles' faintest rims saves: frames taking turns
 // with every disc drawn whole and with the shipped cut.
 void PlayParticleRims(benchmark::State& state) {
@@ -656,6 +972,31 @@ void PlayParticleRims(benchmark::State& state) {
     state.counters["whole_discs_ms"] = w;
     state.counters["shipped_ms"] = c;
     std::printf("particles as whole discs %.2f ms, rims cut %.2f ms: B/A %.3f\n", w, c, c / w);
+}
+
+// What the HUD's spared texture fetches save (images of one value drawn
+// flat, see-through ones left out, one-on-one ones read with nearest
+// filtering): frames taking turns with every image one bilinear textured
+// quad and with the shipped drawing (the picture is the same).
+void PlayHudFetches(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    GuiRenderer& gui = *play.renderer->guiRenderer();
+    std::vector<double> bilinear, nearest;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool on = turn++ % 2 == 1;
+        gui.spareFetches = on;
+        (on ? nearest : bilinear).push_back(play.frame());
+        state.SetIterationTime((on ? nearest : bilinear).back() / 1000.0);
+    }
+    gui.spareFetches = true;
+    const double b = median(bilinear), n = median(nearest);
+    state.counters["bilinear_ms"] = b;
+    state.counters["shipped_ms"] = n;
+    std::printf("HUD images all fetched bilinearly %.2f ms, fetches spared %.2f ms: B/A %.3f\n", b,
+                n, n / b);
 }
 
 // The stage both look shots share: a window-backed world with a sun, the
@@ -745,10 +1086,19 @@ BENCHMARK(PlayGroundDetail)
     ->UseManualTime()
     ->Iterations(kPlay.frames)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayGroundChunks)
+    ->UseManualTime()
+    ->Iterations(kPlay.frames)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayParticleRims)
     ->UseManualTime()
     ->Iterations(kPlay.frames)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayPropSplit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayLakeFit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayShadowFit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayCrowns)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayHudFetches)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayPassSplit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -31,6 +31,11 @@ struct MeshChunk {
     size_t byteOffset;
     Vec3 boundsMin, boundsMax;
     std::array<ChunkRun, kDetailLevels> levels{};  // levels[0] is count, byteOffset
+    // A height grid's chunk: per level, what closes its seam on each side
+    // (-z, +x, +z, -x) against a coarser neighbour, and those neighbours'
+    // places in the chunk list (-1 past the grid's edge).
+    std::array<std::array<ChunkRun, 4>, kDetailLevels> seams{};
+    std::array<int, 4> neighbours{-1, -1, -1, -1};
 };
 
 struct GpuMesh {

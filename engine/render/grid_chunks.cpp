@@ -1,6 +1,8 @@
 #include "engine/render/grid_chunks.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace ember {
 
@@ -28,7 +30,10 @@ class GridChunker {
             mesh_.indices.size() != size_t(columns_ - 1) * size_t(rows_ - 1) * 6)
             return false;
         const int cellsX = columns_ - 1, cellsZ = rows_ - 1;
-        // Eight chunks a side, as other large meshes; whole coarse cells each.
+        // The mesh's number of chunks a side (eight by default, as other
+        // large meshes); whole coarse cells each, and a level only where the
+        // grid is at least eight of its cells across.
+        const int perSide = std::clamp(mesh_.gridChunks, 1, std::min(cellsX, cellsZ));
         levels = 1;
         while (levels < kDetailLevels) {
             const int step = 1 << levels;
@@ -37,7 +42,7 @@ class GridChunker {
         }
         const int coarsest = 1 << (levels - 1);
         auto chunkCells = [&](int cells) {
-            const int per = (cells + 7) / 8;
+            const int per = (cells + perSide - 1) / perSide;
             return (per + coarsest - 1) / coarsest * coarsest;
         };
         const int chunkX = chunkCells(cellsX), chunkZ = chunkCells(cellsZ);
@@ -48,9 +53,14 @@ class GridChunker {
                 MeshChunk c{0, 0, position(x0, z0), position(x0, z0), {}};
                 for (int level = 0; level < levels; ++level) {
                     const ChunkRun run = addRun(x0, z0, x1, z1, level, levels, vertices, indices,
-                                                c.boundsMin, c.boundsMax);
+                                                c.boundsMin, c.boundsMax, c.seams[size_t(level)]);
                     c.levels[size_t(level)] = run;
                 }
+                // Chunks go row by row: the neighbours at -z, +x, +z, -x.
+                const int row = (cellsX + chunkX - 1) / chunkX, k = int(chunks.size());
+                const int ix = x0 / chunkX, iz = z0 / chunkZ;
+                c.neighbours = {iz > 0 ? k - row : -1, x1 < cellsX ? k + 1 : -1,
+                                z1 < cellsZ ? k + row : -1, ix > 0 ? k - 1 : -1};
                 c.count = c.levels[0].count;
                 c.byteOffset = c.levels[0].byteOffset;
                 diagonal = std::max(diagonal, glm::length(c.boundsMax - c.boundsMin));
@@ -90,7 +100,7 @@ class GridChunker {
 
     ChunkRun addRun(int x0, int z0, int x1, int z1, int level, int levels,
                     std::vector<GpuGridVertex>& vertices, std::vector<uint32_t>& indices, Vec3& lo,
-                    Vec3& hi) {
+                    Vec3& hi, std::array<ChunkRun, 4>& seams) {
         const int step = 1 << level, coarse = level + 1 < levels ? step * 2 : 0;
         const uint32_t first = uint32_t(vertices.size());
         local_.assign(size_t(x1 - x0 + 1) * size_t(z1 - z0 + 1), UINT32_MAX);
@@ -149,6 +159,40 @@ class GridChunker {
                     triangle(cx[centre], cz[centre], p.x, p.y, q.x, q.y);
                 }
             }
+        // Fully eased, each border point between two of a coarser
+        // neighbour's lies on that neighbour's edge, yet the rasteriser
+        // rounds the two sides apart and now and then a pixel of what is
+        // behind shows through. A sliver from the neighbour's edge to where
+        // the point eases to, in both windings, closes the seam. Each side's
+        // slivers are a run of their own, drawn only next to a coarser
+        // neighbour: anywhere else they would have no area and only cost
+        // their setup.
+        auto sliver = [&](int ax, int az, int tx, int tz, int bx, int bz, ChunkRun& seam) {
+            GpuGridVertex t = vertex(tx, tz, coarse);
+            t.base.vertex.position.y = t.morph[3];
+            t.base.vertex.normal = Vec3(t.morph[0], t.morph[1], t.morph[2]);
+            std::copy(std::begin(t.morphRgba), std::end(t.morphRgba), t.base.rgba);
+            const uint32_t it = uint32_t(vertices.size());
+            vertices.push_back(t);
+            const uint32_t ia = first + index(ax, az), ib = first + index(bx, bz);
+            indices.insert(indices.end(), {ia, it, ib, ia, ib, it});
+            seam.count += 6;
+        };
+        for (int side = 0; side < 4; ++side) {
+            ChunkRun& seam = seams[size_t(side)];
+            seam = {0, indices.size() * sizeof(uint32_t)};
+            // Sides -z, +x, +z, -x; none along the grid's own edge.
+            const bool alongX = side % 2 == 0;
+            const int line = side == 0 ? z0 : side == 1 ? x1 : side == 2 ? z1 : x0;
+            if (coarse == 0 || line == 0 || line == (alongX ? rows_ : columns_) - 1) continue;
+            if (alongX) {
+                for (int x = x0 + step; x < x1; x += coarse)
+                    sliver(x - step, line, x, line, x + step, line, seam);
+            } else {
+                for (int z = z0 + step; z < z1; z += coarse)
+                    sliver(line, z - step, line, z, line, z + step, seam);
+            }
+        }
         return run;
     }
 

@@ -19,6 +19,7 @@ GuiRenderer::~GuiRenderer() {
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (atlas_) glDeleteTextures(1, &atlas_);
+    if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
 }
 
 bool GuiRenderer::start(std::shared_ptr<const Font> font, std::string* error) {
@@ -30,6 +31,14 @@ bool GuiRenderer::start(std::shared_ptr<const Font> font, std::string* error) {
     if (!program_.build("gui", shaders::kGuiVertex, shaders::kGuiFragment, error)) return false;
     screen_ = program_.uniform("uScreen");
     texture_ = program_.uniform("uTexture");
+    if (!flatProgram_.build("gui flat", shaders::kGuiVertex, shaders::kGuiFlatFragment, error))
+        return false;
+    flatScreen_ = flatProgram_.uniform("uScreen");
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     // Coverage in one channel, read as white with that coverage as alpha.
     glGenTextures(1, &atlas_);
@@ -76,9 +85,11 @@ void GuiRenderer::ensureIndices(size_t quads) {
     glBindVertexArray(0);
 }
 
-void GuiRenderer::addQuad(const Vec4& r, const Vec4& uv, const Vec4& colour, GLuint texture) {
-    if (batches_.empty() || batches_.back().texture != texture)
-        batches_.push_back({texture, vertices_.size() / 4, 0});
+void GuiRenderer::addQuad(const Vec4& r, const Vec4& uv, const Vec4& colour, GLuint texture,
+                          bool nearest) {
+    if (batches_.empty() || batches_.back().texture != texture ||
+        batches_.back().nearest != nearest)
+        batches_.push_back({texture, nearest, vertices_.size() / 4, 0});
     ++batches_.back().quads;
     const uint8_t c[4] = {toByte(colour.r), toByte(colour.g), toByte(colour.b), toByte(colour.a)};
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.z, y1 = r.y + r.w;
@@ -89,8 +100,8 @@ void GuiRenderer::addQuad(const Vec4& r, const Vec4& uv, const Vec4& colour, GLu
 }
 
 void GuiRenderer::addTriangle(const Vec2* p, const Vec2* uv, const Vec4& colour, GLuint texture) {
-    if (batches_.empty() || batches_.back().texture != texture)
-        batches_.push_back({texture, vertices_.size() / 4, 0});
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().nearest)
+        batches_.push_back({texture, false, vertices_.size() / 4, 0});
     ++batches_.back().quads;
     const uint8_t c[4] = {toByte(colour.r), toByte(colour.g), toByte(colour.b), toByte(colour.a)};
     for (int k = 0; k < 4; ++k) {
@@ -100,7 +111,7 @@ void GuiRenderer::addTriangle(const Vec2* p, const Vec2* uv, const Vec4& colour,
 }
 
 void GuiRenderer::addTriangles(const GuiCommand& cmd, GpuCache& cache) {
-    GLuint texture = atlas_;
+    GLuint texture = 0;  // plain triangles: the flat program
     bool flip = false;
     const bool textured = cmd.texture && cmd.texCoords.size() == cmd.vertices.size();
     if (cmd.texture) {
@@ -123,6 +134,44 @@ void GuiRenderer::addTriangles(const GuiCommand& cmd, GpuCache& cache) {
     }
 }
 
+const ImageTexels& GuiRenderer::texelsOf(const std::shared_ptr<const Texture>& texture,
+                                         const Vec4& uv) {
+    auto [first, last] = texels_.equal_range(texture.get());
+    for (auto it = first; it != last; ++it) {
+        Texels& t = it->second;
+        if (t.uv != uv) continue;
+        if (t.source.lock() != texture || t.version != texture->version()) {
+            t.source = texture;
+            t.version = texture->version();
+            t.texels = imageTexels(*texture, uv);
+        }
+        return t.texels;
+    }
+    // A filling bar crops its range anew each frame: past a few hundred
+    // ranges, start over rather than grow.
+    if (texels_.size() >= 512) texels_.clear();
+    auto it = texels_.emplace(texture.get(),
+                              Texels{texture, texture->version(), uv, imageTexels(*texture, uv)});
+    return it->second.texels;
+}
+
+void GuiRenderer::addImage(const GuiCommand& cmd, GpuCache& cache, Vec2 pixelsPerUnit) {
+    const ImageTexels varied;
+    const ImageTexels& texels = spareFetches ? texelsOf(cmd.texture, cmd.uv) : varied;
+    if (texels.kind == ImageTexels::Kind::transparent) return;
+    if (texels.kind == ImageTexels::Kind::uniform) {
+        const Vec4 value(texels.rgba[0], texels.rgba[1], texels.rgba[2], texels.rgba[3]);
+        addQuad(cmd.rect, Vec4(0.f), cmd.colour * value / 255.f, 0);
+        return;
+    }
+    const GpuTexture t = cache.texture(cmd.texture);
+    Vec4 uv = cmd.uv;
+    if (t.rowsBottomUp) uv = Vec4(uv.x, 1.f - uv.y, uv.z, 1.f - uv.w);
+    const bool nearest =
+        spareFetches && texelsOnPixels(*cmd.texture, cmd.rect, cmd.uv, pixelsPerUnit);
+    addQuad(cmd.rect, uv, cmd.colour, t.name, nearest);
+}
+
 void GuiRenderer::draw(const GuiPass& gui, Vec2 drawable, GpuCache& cache, GLuint sampler,
                        FrameStats& stats) {
     const auto& commands = gui.commands();
@@ -130,20 +179,19 @@ void GuiRenderer::draw(const GuiPass& gui, Vec2 drawable, GpuCache& cache, GLuin
     if (commands.empty()) return;
     vertices_.clear();
     batches_.clear();
-    const Vec2 solid = font_->solidUv();
-    const Vec4 solidUv(solid, solid);
+    const Vec2 screen = glm::max(gui.screenSize(), Vec2(1.f));
+    const Vec2 pixelsPerUnit = drawable / screen;
     for (const GuiCommand& cmd : commands) {
         switch (cmd.kind) {
             case GuiCommand::Kind::rect:
-                addQuad(cmd.rect, solidUv, cmd.colour, atlas_);
+                addQuad(cmd.rect, Vec4(0.f), cmd.colour, 0);
                 break;
-            case GuiCommand::Kind::texture: {
-                const GpuTexture t = cache.texture(cmd.texture);
-                Vec4 uv = cmd.uv;
-                if (t.rowsBottomUp) uv = Vec4(uv.x, 1.f - uv.y, uv.z, 1.f - uv.w);
-                addQuad(cmd.rect, uv, cmd.colour, t.name);
+            case GuiCommand::Kind::texture:
+                if (cmd.texture)
+                    addImage(cmd, cache, pixelsPerUnit);
+                else  // no texture reads as white
+                    addQuad(cmd.rect, Vec4(0.f), cmd.colour, 0);
                 break;
-            }
             case GuiCommand::Kind::text:
                 glyphs_.clear();
                 font_->layout(cmd.text, cmd.textSize, cmd.rect, cmd.align, glyphs_);
@@ -168,15 +216,27 @@ void GuiRenderer::draw(const GuiPass& gui, Vec2 drawable, GpuCache& cache, GLuin
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    flatProgram_.use();
+    glUniform2f(flatScreen_, screen.x, screen.y);
     program_.use();
-    const Vec2 screen = glm::max(gui.screenSize(), Vec2(1.f));
     glUniform2f(screen_, screen.x, screen.y);
     glUniform1i(texture_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, sampler);
     glBindVertexArray(vao_);
+    bool flat = false, nearest = false;
     for (const Batch& b : batches_) {
-        glBindTexture(GL_TEXTURE_2D, b.texture);
+        if ((b.texture == 0) != flat) {
+            flat = b.texture == 0;
+            (flat ? flatProgram_ : program_).use();
+        }
+        if (!flat) {
+            if (b.nearest != nearest) {
+                nearest = b.nearest;
+                glBindSampler(0, nearest ? nearestSampler_ : sampler);
+            }
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+        }
         glDrawElements(GL_TRIANGLES, GLsizei(b.quads * 6), GL_UNSIGNED_INT,
                        (void*)(b.firstQuad * 6 * sizeof(uint32_t)));
         ++stats.drawCalls;

@@ -31,17 +31,19 @@ void addQuad(Mesh& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     addTriangle(m, a, c, d);
 }
 
-// A flat disc facing `normal` (up or down) at height y.
+// A flat disc facing `normal` (up or down) at height y: the polygon of its
+// rim cut from one corner, two triangles fewer than a fan round the middle
+// and the same pixels (normal, colour and texture coordinates are the same
+// flat or linear across it either way).
 void addCap(Mesh& m, float radius, float y, float normalY, int segments) {
     const Vec3 n(0.f, normalY, 0.f);
-    const uint32_t centre = addVertex(m, Vec3(0.f, y, 0.f), n, Vec2(0.5f));
     const uint32_t first = uint32_t(m.vertices.size());
-    for (int i = 0; i <= segments; ++i) {
+    for (int i = 0; i < segments; ++i) {
         const float a = 2.f * kPi * float(i) / float(segments);
         const float x = std::cos(a), z = std::sin(a);
         addVertex(m, Vec3(x * radius, y, z * radius), n, Vec2(0.5f + 0.5f * x, 0.5f - 0.5f * z));
     }
-    for (int i = 0; i < segments; ++i) addTriangle(m, centre, first + i, first + i + 1);
+    for (int i = 1; i + 1 < segments; ++i) addTriangle(m, first, first + i, first + i + 1);
 }
 
 // A band of rings around the y axis; ring r has radius radii[r] at height
@@ -150,8 +152,9 @@ std::shared_ptr<Mesh> Mesh::cone(float radius, float height, int segments) {
     // The side's normal leans up by the slope of the side.
     const float len = std::sqrt(height * height + radius * radius);
     const float radial = len > 0.f ? height / len : 1.f, up = len > 0.f ? radius / len : 0.f;
-    // The apex ring keeps a tiny radius so each side triangle has its own normal.
-    addBand(*m, {{radius, -h, radial, up, 1.f}, {radius * 1e-4f, h, radial, up, 0.f}}, segments);
+    // One apex vertex per side, all at the tip, so each side triangle keeps
+    // its own normal there and the sides meet with no gap and no slivers.
+    addBand(*m, {{radius, -h, radial, up, 1.f}, {0.f, h, radial, up, 0.f}}, segments);
     addCap(*m, radius, -h, -1.f, segments);
     return finish(m);
 }

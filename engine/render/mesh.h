@@ -28,6 +28,10 @@ class Mesh {
     // every grid cell is two triangles split along the same diagonal. The
     // renderer can then draw far parts of a large grid with fewer triangles.
     int gridColumns = 0, gridRows = 0;
+    // How many chunks a side such a grid is drawn in: smaller chunks follow
+    // the distance to the eye more closely, so less of the ground is drawn
+    // at a finer level than its distance asks.
+    int gridChunks = 8;
     void computeBounds();
 
     static std::shared_ptr<Mesh> box(const Vec3& size = Vec3(1.f));

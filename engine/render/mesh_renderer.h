@@ -33,6 +33,10 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
     // a band before each distance, so nothing pops; consecutive distances
     // need at least a chunk's diagonal between them (see GpuCache).
     std::vector<float> detailDistances;
+    // Metres from the eye where the surface starts easing into each coarser
+    // level; a missing entry: 60 % of the level's distance. A start is moved
+    // out to where no finer neighbour of a chunk still reaches.
+    std::vector<float> detailEaseFrom;
 
   protected:
     void onAttach() override;

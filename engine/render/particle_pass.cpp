@@ -103,11 +103,14 @@ void ParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, float r
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     if (prepare(frame.particles, view, true)) {
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // The fragment stage weights colour by cover: the same "over" as
+        // (source alpha, one minus source alpha) on straight colour.
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         drawPrepared(stats);
     }
     if (prepare(frame.glowingParticles, view, false)) {
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        // Glow adds its weighted colour and leaves the cover as it was.
+        glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
         drawPrepared(stats);
     }
     glEnable(GL_CULL_FACE);

@@ -292,7 +292,7 @@ void Renderer::drawCamera(const Camera& camera) {
 
     if (sky) scene_->drawSky(frame_, view);
     scene_->drawOpaque(frame_, view, *cache_, meshSampler_, stats_,
-                       {(passes & passGround) != 0, (passes & passProps) != 0});
+                       {(passes & passGround) != 0, (passes & passProps) != 0, fitShadows});
     if (passes & passBlended) scene_->drawBlended(frame_, view, *cache_, meshSampler_, stats_);
     if (passes & passParticles) {
         particles_->draw(frame_, view, particleRimCut, stats_);

@@ -57,11 +57,15 @@ class Renderer : public Subsystem {
         passAll = ~0u,
     };
     uint32_t passes = passAll;
+    GuiRenderer* guiRenderer() { return gui_.get(); }  // null until started
     // How much cover a big particle's soft rim may lose where it is left
     // undrawn (a share of full cover; 0 draws every disc whole). A faint puff
     // is cut nearer its middle than a dense one, so no pixel changes by more
     // than this share of its contrast. The game keeps the default.
     float particleRimCut = 0.02f;
+    // Blob shadows shaded per mesh only where they can reach it; off, over
+    // the whole reach of every shadow (the same picture). The game keeps it on.
+    bool fitShadows = true;
 
     // The last drawn frame as RGBA rows from the top; false before the first frame.
     bool readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <utility>
 
 #include "engine/render/frustum.h"
 #include "engine/render/shaders.h"
@@ -79,9 +80,8 @@ bool ScenePass::start(std::string* error) {
     }
     if (!skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     const GlProgram& s = skyProgram_;
-    sky_ = {
-        s.uniform("uInverseViewProj"), s.uniform("uEye"),  s.uniform("uTop"), s.uniform("uHorizon"),
-        s.uniform("uBottom"),          s.uniform("uGrid"), s.uniform("uRows")};
+    sky_ = {s.uniform("uInverseViewProj"), s.uniform("uEye"),    s.uniform("uTop"),
+            s.uniform("uHorizon"),         s.uniform("uBottom"), s.uniform("uRows")};
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &skyVao_);
     return true;
@@ -191,7 +191,8 @@ ScenePass::DetailPlan ScenePass::detailPlan(const PreparedMesh& m, bool morph) {
         plan.from[size_t(level)] = level == 0 ? 0.f : at[size_t(level - 1)] + kMargin;
         if (level + 1 >= plan.levels) continue;
         const float end = at[size_t(level)];
-        float start = 0.6f * end;
+        const std::vector<float>& easeFrom = m.renderer->detailEaseFrom;
+        float start = size_t(level) < easeFrom.size() ? easeFrom[size_t(level)] : 0.6f * end;
         if (level > 0) start = std::max(start, plan.from[size_t(level)] + diagonal);
         start = std::min(start, end - 1.f);
         plan.ease[size_t(level)] = Vec2(start, 1.f / std::max(end - start, 1e-3f));
@@ -210,7 +211,7 @@ void ScenePass::useMeshProgram(bool shadowPass, const PreparedMesh& m, bool morp
 }
 
 void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
-                          GLuint sampler, FrameStats& stats) {
+                          GLuint sampler, FrameStats& stats, bool fitShadows) {
     if (items_.empty()) return;
     instances_.resize(items_.size());
     for (size_t i = 0; i < items_.size(); ++i) fillInstance(*items_[i].mesh, instances_[i]);
@@ -240,10 +241,13 @@ void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCa
             glDrawElementsInstanced(GL_TRIANGLES, first.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                     GLsizei(end - i));
             ++stats.drawCalls;
-            bool shadowed = false;
-            for (size_t k = i; k < end && !shadowed && mat.lit; ++k)
-                shadowed =
-                    underAShadow(frame, items_[k].mesh->boundsMin, items_[k].mesh->boundsMax);
+            for (size_t k = i; k < end && mat.lit; ++k) {
+                const PreparedMesh& item = *items_[k].mesh;
+                if (!underAShadow(frame, item.boundsMin, item.boundsMax)) continue;
+                receiver.lo = glm::min(receiver.lo, item.boundsMin);
+                receiver.hi = glm::max(receiver.hi, item.boundsMax);
+            }
+            const bool shadowed = receiver.lo.x <= receiver.hi.x;
             if (shadowed && mat.blend == BlendMode::opaque) receivers_.push_back(receiver);
         } else {
             drawChunks(frame, first, view, stats, receiver);
@@ -257,21 +261,28 @@ void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCa
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    drawShadows(frame, view, cache, stats);
+    drawShadows(frame, view, cache, stats, fitShadows);
 }
 
 namespace {
 
 // Where on the screen (window pixels, x0 y0 x1 y1) the frame's blob shadows
-// can fall: the boxes under each caster, projected. Empty when none is in view.
-Vec4 shadowRect(const RenderFrame& frame, const ViewSetup& view, const GLint viewport[4]) {
+// can fall on what lies inside a world box: the boxes under each caster,
+// cut to that box, projected. Empty when none is in view.
+Vec4 shadowRect(const RenderFrame& frame, const ViewSetup& view, const GLint viewport[4],
+                const Vec3& within0, const Vec3& within1) {
     Vec2 lo(1e9f), hi(-1e9f);
     const float fade = frame.sky.blobShadowFadeHeight;
     for (int i = 0; i < frame.shadowCount; ++i) {
         const Vec4& s = frame.shadows[size_t(i)];
+        // A mesh far below a caster (the ground under a hovering helicopter)
+        // takes only a thin slab of its reach, a flat lake a flat square.
+        const Vec3 reach0 = glm::max(Vec3(s.x - s.w, s.y - fade, s.z - s.w), within0);
+        const Vec3 reach1 = glm::min(Vec3(s.x + s.w, s.y, s.z + s.w), within1);
+        if (reach0.x > reach1.x || reach0.y > reach1.y || reach0.z > reach1.z) continue;
         for (int k = 0; k < 8; ++k) {
-            const Vec3 corner(s.x + ((k & 1) ? s.w : -s.w), (k & 2) ? s.y : s.y - fade,
-                              s.z + ((k & 4) ? s.w : -s.w));
+            const Vec3 corner((k & 1) ? reach1.x : reach0.x, (k & 2) ? reach1.y : reach0.y,
+                              (k & 4) ? reach1.z : reach0.z);
             const Vec4 clip = view.viewProjection * Vec4(corner, 1.f);
             // A corner behind the eye: the box may cover any part of the view.
             if (clip.w <= 1e-3f)
@@ -300,20 +311,24 @@ Vec4 shadowRect(const RenderFrame& frame, const ViewSetup& view, const GLint vie
 // whole view then shades with the plain program, and only the few pixels
 // near a shadow pay for the shadow's sums.
 void ScenePass::drawShadows(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
-                            FrameStats& stats) {
+                            FrameStats& stats, bool fit) {
     if (receivers_.empty()) return;
     GLint viewport[4] = {0, 0, 1, 1};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const Vec4 rect = shadowRect(frame, view, viewport);
-    if (rect.z <= rect.x || rect.w <= rect.y) return;
+    const Vec3 everywhere0(-1e30f), everywhere1(1e30f);
+    const Vec4 all = shadowRect(frame, view, viewport, everywhere0, everywhere1);
+    if (all.z <= all.x || all.w <= all.y) return;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(rect.x), GLint(rect.y), GLsizei(rect.z - rect.x), GLsizei(rect.w - rect.y));
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.f, -1.f);
     for (const Receiver& r : receivers_) {
+        // Pixels of the mesh outside its own rectangle take no shade.
+        const Vec4 rect = fit ? shadowRect(frame, view, viewport, r.lo, r.hi) : all;
+        if (rect.z <= rect.x || rect.w <= rect.y) continue;
+        glScissor(GLint(rect.x), GLint(rect.y), GLsizei(rect.z - rect.x), GLsizei(rect.w - rect.y));
         glBindVertexArray(r.mesh->gpu->vao);
         cache.bindInstances(r.first);
         if (!r.chunked()) {
@@ -362,22 +377,48 @@ void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, cons
     const DetailPlan plan = detailPlan(m, morph);
     for (auto& c : levelCounts_) c.clear();
     for (auto& o : levelOffsets_) o.clear();
-    for (const MeshChunk& c : m.gpu->chunks) {
-        Vec3 lo, hi;
-        transformBounds(m.model, c.boundsMin, c.boundsMax, lo, hi);
+    const std::vector<MeshChunk>& chunks = m.gpu->chunks;
+    // Each chunk's level, -1 out of view: a seam with a neighbour out of
+    // view lies out of view too.
+    chunkLevels_.assign(chunks.size(), -1);
+    chunkBoxes_.resize(chunks.size());
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        Vec3& lo = chunkBoxes_[i].first;
+        Vec3& hi = chunkBoxes_[i].second;
+        transformBounds(m.model, chunks[i].boundsMin, chunks[i].boundsMax, lo, hi);
         if (!frustum.intersects(lo, hi)) continue;
         int level = 0;
         if (plan.levels > 1) {
             const float distance = distanceToBox(view.eye, lo, hi);
             while (level + 1 < plan.levels && distance >= plan.from[size_t(level + 1)]) ++level;
         }
-        const ChunkRun& run = c.levels[size_t(level)];
-        const void* offset = reinterpret_cast<const void*>(run.byteOffset);
-        levelCounts_[size_t(level)].push_back(run.count);
-        levelOffsets_[size_t(level)].push_back(offset);
-        if (m.renderer->material.lit && underAShadow(frame, lo, hi)) {
-            shadowed.counts[size_t(level)].push_back(run.count);
-            shadowed.offsets[size_t(level)].push_back(offset);
+        chunkLevels_[i] = level;
+    }
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const int level = chunkLevels_[i];
+        if (level < 0) continue;
+        const MeshChunk& c = chunks[i];
+        const bool shadow = m.renderer->material.lit &&
+                            underAShadow(frame, chunkBoxes_[i].first, chunkBoxes_[i].second);
+        if (shadow) {
+            shadowed.lo = glm::min(shadowed.lo, chunkBoxes_[i].first);
+            shadowed.hi = glm::max(shadowed.hi, chunkBoxes_[i].second);
+        }
+        auto add = [&](const ChunkRun& run) {
+            if (run.count == 0) return;
+            const void* offset = reinterpret_cast<const void*>(run.byteOffset);
+            levelCounts_[size_t(level)].push_back(run.count);
+            levelOffsets_[size_t(level)].push_back(offset);
+            if (shadow) {
+                shadowed.counts[size_t(level)].push_back(run.count);
+                shadowed.offsets[size_t(level)].push_back(offset);
+            }
+        };
+        add(c.levels[size_t(level)]);
+        ++stats.chunksDrawn;
+        for (size_t side = 0; side < 4; ++side) {
+            const int n = c.neighbours[side];
+            if (n >= 0 && chunkLevels_[size_t(n)] > level) add(c.seams[size_t(level)][side]);
         }
     }
     useMeshProgram(false, m, morph);
@@ -387,7 +428,6 @@ void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, cons
         if (morph) glUniform2fv(mesh_[currentProgram_].morph, 1, &plan.ease[size_t(level)].x);
         glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT,
                             levelOffsets_[size_t(level)].data(), GLsizei(counts.size()));
-        stats.chunksDrawn += int(counts.size());
         ++stats.drawCalls;
     }
 }
@@ -395,7 +435,7 @@ void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, cons
 void ScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
                            GLuint sampler, FrameStats& stats, OpaqueParts parts) {
     collect(frame, view, false, parts, stats);
-    drawItems(frame, view, cache, sampler, stats);
+    drawItems(frame, view, cache, sampler, stats, parts.fitShadows);
 }
 
 void ScenePass::drawBlended(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
@@ -451,12 +491,11 @@ void ScenePass::drawSky(const RenderFrame& frame, const ViewSetup& view) {
     glUniform3fv(sky_.top, 1, glm::value_ptr(env.top));
     glUniform3fv(sky_.horizon, 1, glm::value_ptr(env.horizon));
     glUniform3fv(sky_.bottom, 1, glm::value_ptr(env.bottom));
-    glUniform2i(sky_.grid, shaders::kSkyColumns, shaders::kSkyRows);
     glUniform2f(sky_.rows, bottom, 1.f);
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyColumns * shaders::kSkyRows * 6);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);

@@ -4,6 +4,7 @@
 // meshes, then blended meshes from far to near.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/gl_program.h"
@@ -14,6 +15,10 @@ namespace ember {
 // Which opaque meshes to draw: the chunked ground, everything else.
 struct OpaqueParts {
     bool ground = true, others = true;
+    // Each mesh's blob shadows shaded only where the shadows' reach meets
+    // its own bounds; off, over the whole reach of every shadow (the same
+    // picture, for measuring).
+    bool fitShadows = true;
 };
 
 class ScenePass {
@@ -43,6 +48,8 @@ class ScenePass {
         size_t first, end;
         std::array<std::vector<GLsizei>, kDetailLevels> counts;
         std::array<std::vector<const void*>, kDetailLevels> offsets;
+        // World box around the parts under a shadow.
+        Vec3 lo{1e30f}, hi{-1e30f};
         bool chunked() const { return !mesh->gpu->chunks.empty(); }
     };
     // Where a height grid's level of detail eases into the next: the
@@ -56,12 +63,12 @@ class ScenePass {
     void collect(const RenderFrame& frame, const ViewSetup& view, bool blended, OpaqueParts parts,
                  FrameStats& stats);
     void drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache, GLuint sampler,
-                   FrameStats& stats);
+                   FrameStats& stats, bool fitShadows = true);
     void setFrameUniforms(const RenderFrame& frame, const ViewSetup& view);
     void drawChunks(const RenderFrame& frame, const PreparedMesh& m, const ViewSetup& view,
                     FrameStats& stats, Receiver& shadowed);
     void drawShadows(const RenderFrame& frame, const ViewSetup& view, GpuCache& cache,
-                     FrameStats& stats);
+                     FrameStats& stats, bool fit);
     // The mesh program, textured or not, or the shadow pass's, easing a
     // height grid's detail or not, with the material's uniforms.
     void useMeshProgram(bool shadowPass, const PreparedMesh& m, bool morph = false);
@@ -85,12 +92,14 @@ class ScenePass {
     std::vector<Receiver> receivers_;
     std::array<std::vector<GLsizei>, kDetailLevels> levelCounts_;
     std::array<std::vector<const void*>, kDetailLevels> levelOffsets_;
+    std::vector<int> chunkLevels_;
+    std::vector<std::pair<Vec3, Vec3>> chunkBoxes_;
     struct MeshUniforms {
         GLint viewProj, flipV, texture, lit, toLight, lightColour, ambient, eye, fogColour, fog,
             shadowCount, shadows, shadowLook, morph;
     } mesh_[kVariants]{};
     struct {
-        GLint inverseViewProj, eye, top, horizon, bottom, grid, rows;
+        GLint inverseViewProj, eye, top, horizon, bottom, rows;
     } sky_{};
 };
 

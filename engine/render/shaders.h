@@ -128,44 +128,38 @@ void main() {
 }
 )";
 
-// A grid of cells over the whole viewport, drawn first and without a depth
-// test in place of the colour clear. The gradient is worked out at the
-// grid's corners and the fragment stage only passes the colour on: a
-// software rasteriser has a fast path for just that, where a per-pixel ray
-// costs it several milliseconds a frame. The sky's colour changes smoothly
-// enough that the cells do not show.
-inline constexpr int kSkyColumns = 6;
-inline constexpr int kSkyRows = 24;
-
+// One quad over the part of the viewport above the horizon, drawn first and
+// without a depth test in place of the colour clear. The ray through a
+// point of the screen is an affine function of the point, so the vertex
+// stage hands it on without perspective and the fragment stage only turns
+// its height into the gradient: a grid of per-vertex colours looked the
+// same but split most of a software rasteriser's pixel blocks between two
+// of its triangles, shading them twice.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInverseViewProj;
 uniform vec3 uEye;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-uniform ivec2 uGrid;  // columns, rows
-uniform vec2 uRows;   // the grid's bottom and top edge in normalised device y
-out vec4 vColour;
-const ivec2 kCorner[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1),
-                                  ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+uniform vec2 uRows;  // the quad's bottom and top edge in normalised device y
+noperspective out vec3 vRay;
+const vec2 kCorner[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
+                                vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
 void main() {
-    int cell = gl_VertexID / 6;
-    ivec2 at = ivec2(cell % uGrid.x, cell / uGrid.x) + kCorner[gl_VertexID % 6];
-    vec2 t = vec2(at) / vec2(uGrid);
+    vec2 t = kCorner[gl_VertexID];
     vec2 ndc = vec2(t.x * 2.0 - 1.0, mix(uRows.x, uRows.y, t.y));
     vec4 far = uInverseViewProj * vec4(ndc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
-    float up = dir.y;
-    vColour = vec4(up >= 0.0 ? mix(uHorizon, uTop, sqrt(up)) : mix(uHorizon, uBottom, sqrt(-up)), 1.0);
+    vRay = far.xyz / far.w - uEye;
     gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec4 vColour;
+noperspective in vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
 out vec4 fragColour;
 void main() {
-    fragColour = vColour;
+    float up = vRay.y * inversesqrt(dot(vRay, vRay));
+    fragColour = vec4(up >= 0.0 ? mix(uHorizon, uTop, sqrt(up)) : mix(uHorizon, uBottom, sqrt(-up)), 1.0);
 }
 )";
 
@@ -228,9 +222,11 @@ in vec2 vCorner;
 flat in vec4 vColour;
 out vec4 fragColour;
 void main() {
-    // A soft disc: full inside, fading out towards the rim.
-    float falloff = 1.0 - smoothstep(0.3, 1.0, dot(vCorner, vCorner));
-    fragColour = vec4(vColour.rgb, vColour.a * falloff);
+    // A soft disc: full inside, fading out towards the rim. The colour leaves
+    // already weighted by its cover, so the blend needs one factor for all
+    // four channels, which a software rasteriser blends a little faster.
+    float cover = vColour.a * (1.0 - smoothstep(0.3, 1.0, dot(vCorner, vCorner)));
+    fragColour = vec4(vColour.rgb * cover, cover);
 }
 )";
 
@@ -255,6 +251,16 @@ uniform sampler2D uTexture;
 out vec4 fragColour;
 void main() {
     fragColour = texture(uTexture, vUv) * vColour;
+}
+)";
+
+// Plain rectangles and images whose texels are all one value: no texture
+// fetch, which is most of what a 2D pixel costs a software rasteriser.
+inline constexpr const char* kGuiFlatFragment = R"(#version 330 core
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+    fragColour = vColour;
 }
 )";
 

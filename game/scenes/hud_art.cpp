@@ -109,13 +109,19 @@ std::shared_ptr<const Sprite> withGlyph(Glyph g, const Paint& paintWith) {
 
 }  // namespace
 
-std::shared_ptr<const Sprite> roundButton(Glyph g) {
-    static std::map<Glyph, std::shared_ptr<const Sprite>> cache;
-    auto& s = cache[g];
+int artSizeFor(Vec2 shown) {
+    const int size = int(std::lround(shown.x));
+    const bool whole = std::fabs(shown.x - float(size)) < 1e-3f && shown.x == shown.y;
+    return whole && size >= 16 && size <= 160 ? size : kArtSize;
+}
+
+std::shared_ptr<const Sprite> roundButton(Glyph g, int size) {
+    static std::map<std::pair<Glyph, int>, std::shared_ptr<const Sprite>> cache;
+    auto& s = cache[{g, size}];
     if (!s)
-        s = withGlyph(g, [](const auto& mark) {
+        s = withGlyph(g, [size](const auto& mark) {
             return paint(
-                96, [](float u, float v) { return disc(u, v, 0.96f); }, mark);
+                size, [](float u, float v) { return disc(u, v, 0.96f); }, mark);
         });
     return s;
 }
@@ -141,10 +147,11 @@ std::shared_ptr<const Sprite> panel() {
     return s;
 }
 
-std::shared_ptr<const Sprite> glyph(Glyph g) {
-    static std::map<Glyph, std::shared_ptr<const Sprite>> cache;
-    auto& s = cache[g];
-    if (!s) s = withGlyph(g, [](const auto& mark) { return paint(96, nothing, mark, false); });
+std::shared_ptr<const Sprite> glyph(Glyph g, int size) {
+    static std::map<std::pair<Glyph, int>, std::shared_ptr<const Sprite>> cache;
+    auto& s = cache[{g, size}];
+    if (!s)
+        s = withGlyph(g, [size](const auto& mark) { return paint(size, nothing, mark, false); });
     return s;
 }
 

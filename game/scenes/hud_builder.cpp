@@ -67,7 +67,8 @@ void buildStatusBar(const Builder& b, HudParts& hud) {
     Image& meter = ui_kit::image(b.world, c, "MeterBox", b.layout.rect("MeterBox"), ui_kit::kCard);
     ui_kit::image(b.world, meter.object(), "Drop", b.layout.rect("MeterBox/Drop"),
                   b.layout.colour("MeterBox/Drop", ui_kit::kWater),
-                  hud_art::glyph(b.layout.sprite("MeterBox/Drop")));
+                  hud_art::glyph(b.layout.sprite("MeterBox/Drop"),
+                                 hud_art::artSizeFor(b.layout.rect("MeterBox/Drop").size)));
     hud.meter = &b.text(meter.object(), "MeterBox/Percentage", "Percentage", "0 %");
 }
 

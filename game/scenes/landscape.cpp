@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "engine/core/world.h"
@@ -80,8 +81,10 @@ SceneObject& buildTerrain(World& world, const WorldSettings& s, const GroundLook
     auto& look = terrain.add<MeshRenderer>();
     auto mesh = Mesh::terrain(s.columns, s.rows, s.cellSize, heights);
     paintGround(*mesh, g, s, shape.origin());
+    mesh->gridChunks = s.chunks;
     look.mesh = mesh;
     look.detailDistances = s.detailDistances;
+    look.detailEaseFrom = s.detailEaseFrom;
     return terrain;
 }
 
@@ -103,10 +106,12 @@ void buildPlain(World& world, const WorldSettings& s, const GroundLook& g,
     const float rings[] = {0.f, 0.12f, 0.4f, 1.f};
     constexpr int kRings = 4;
     const size_t n = rim.size();
-    // The outer rings lie deep in the haze, where every fourth of the rim's
-    // points shapes the same plain: the long thin triangles running out to
-    // the horizon are what a software rasteriser pays most for.
-    constexpr int kFineRings = 2;
+    // Only the rim itself needs every point, to meet the field's edge; from
+    // the first ring out, a hundred metres beyond the rim and in the haze,
+    // every fourth of them shapes the same plain: the long thin triangles
+    // running out to the horizon are what a software rasteriser pays most
+    // for.
+    constexpr int kFineRings = 1;
     const size_t coarse = n % 4 == 0 ? 4 : 1;
     std::vector<uint32_t> ringStart;
     for (int k = 0; k < kRings; ++k) {
@@ -178,6 +183,29 @@ void buildPlain(World& world, const WorldSettings& s, const GroundLook& g,
     look.mesh = mesh;
 }
 
+// The lowest the ground can be drawn anywhere over a box of the xz plane
+// (world metres), at any of its levels of detail: every height, every 2nd,
+// every 4th (the coarsest the renderer builds). Each level lies above the
+// lowest corner of its cells the box touches, and easing between two levels
+// stays between them. Off the grid nothing hides anything: minus infinity.
+float lowestGround(const std::vector<float>& heights, const WorldSettings& s, Vec3 origin, Vec2 lo,
+                   Vec2 hi) {
+    float lowest = std::numeric_limits<float>::infinity();
+    for (int step = 1; step <= 4; step *= 2) {
+        const float size = s.cellSize * float(step);
+        const int c0 = int(std::floor((lo.x - origin.x) / size)) * step;
+        const int c1 = int(std::floor((hi.x - origin.x) / size) + 1) * step;
+        const int r0 = int(std::floor((lo.y - origin.z) / size)) * step;
+        const int r1 = int(std::floor((hi.y - origin.z) / size) + 1) * step;
+        if (c0 < 0 || r0 < 0 || c1 >= s.columns || r1 >= s.rows)
+            return -std::numeric_limits<float>::infinity();
+        for (int r = r0; r <= r1; r += step)
+            for (int c = c0; c <= c1; c += step)
+                lowest = std::min(lowest, heights[size_t(r) * size_t(s.columns) + size_t(c)]);
+    }
+    return lowest;
+}
+
 // The lake is opaque, shaded lighter over its shallows and darker over the
 // deep middle from the ground beneath it: it reads as water with depth, and
 // hides the lake bed instead of blending over it, which a software
@@ -186,6 +214,20 @@ void buildWater(World& world, const WorldSettings& s, const TerrainShape& shape)
     SceneObject& water = world.create("Lake");
     water.setPosition({s.lakeCentre.x, s.waterLevel, s.lakeCentre.y});
     auto& look = water.add<MeshRenderer>();
+    look.mesh = lakeMesh(s, shape, true);
+    look.material.colour = Vec4(1.f);
+    look.material.emissive = Vec3(0.05f, 0.08f, 0.12f);
+}
+
+}  // namespace
+
+// The lake's square reaches well past the shore, and it is drawn before the
+// ground: the rasteriser would fill the whole square and then the shore's
+// ground over it. Fitted, the square keeps only the triangles of cells where
+// the ground can dip to the water; the others are hidden wherever the eye
+// is. Cutting the cells finer to follow the shore closer costs more in
+// triangles than it saves in pixels.
+std::shared_ptr<Mesh> lakeMesh(const WorldSettings& s, const TerrainShape& shape, bool fitted) {
     const float size = s.lakeRadius * 2.4f;
     constexpr int kCells = 12;
     auto mesh = Mesh::terrain(kCells + 1, kCells + 1, size / float(kCells),
@@ -200,11 +242,32 @@ void buildWater(World& world, const WorldSettings& s, const TerrainShape& shape)
                                                         v.position.z + s.lakeCentre.y);
         mesh->colours[i] = Vec4(blend(shallow, deep, depth / 5.f), 1.f);
     }
+    if (fitted) {
+        const std::vector<float> heights = shape.grid();
+        // Kept a little above the water: where the ground only just clears
+        // it, depth rounding decides which shows, as it did before.
+        constexpr float kClear = 0.05f;
+        std::vector<uint32_t> kept;
+        for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+            Vec2 lo(1e30f), hi(-1e30f);
+            for (size_t k = 0; k < 3; ++k) {
+                const Vec3& p = mesh->vertices[mesh->indices[t + k]].position;
+                lo = glm::min(lo, Vec2(p.x, p.z) + s.lakeCentre);
+                hi = glm::max(hi, Vec2(p.x, p.z) + s.lakeCentre);
+            }
+            if (lowestGround(heights, s, shape.origin(), lo, hi) > s.waterLevel + kClear) continue;
+            kept.insert(kept.end(), mesh->indices.begin() + ptrdiff_t(t),
+                        mesh->indices.begin() + ptrdiff_t(t + 3));
+        }
+        mesh->indices = std::move(kept);
+    }
+    // Only its triangles: the renderer draws it whole, never by grid levels.
+    mesh->gridColumns = mesh->gridRows = 0;
     mesh->computeBounds();
-    look.mesh = mesh;
-    look.material.colour = Vec4(1.f);
-    look.material.emissive = Vec3(0.05f, 0.08f, 0.12f);
+    return mesh;
 }
+
+namespace {
 
 SceneObject& buildHelipad(World& world, const WorldSettings& s, Vec3& top) {
     // Not tagged "Ground": standing on the pad is not a crash.

@@ -11,6 +11,7 @@
 
 namespace ember {
 
+class Mesh;
 class SceneObject;
 class World;
 struct LevelLayout;
@@ -21,6 +22,13 @@ struct Landscape {
     SceneObject* helipad = nullptr;
     Vec3 helipadTop{0.f};  // where the helicopter's skids rest
 };
+
+// The lake's surface in its own frame (centred over the basin, at the
+// water's level), as the square of cells it is shaded by. `fitted` keeps
+// only the parts where the ground can dip to the water, cut finer; the
+// water that shows is shaded the same either way.
+std::shared_ptr<Mesh> lakeMesh(const WorldSettings& settings, const TerrainShape& shape,
+                               bool fitted);
 
 // `keepClear` are ground points (x, z) the forest and town stay away from.
 Landscape buildLandscape(World& world, const WorldSettings& settings,

@@ -70,7 +70,8 @@ Button& textButton(World& world, SceneObject& parent, const std::string& name, c
 
 Button& iconButton(World& world, SceneObject& parent, const std::string& name, const Rect& rect,
                    hud_art::Glyph glyph, Vec4 face) {
-    Image& img = image(world, parent, name, rect, face, hud_art::roundButton(glyph));
+    Image& img = image(world, parent, name, rect, face,
+                       hud_art::roundButton(glyph, hud_art::artSizeFor(rect.size)));
     return img.object().add<Button>();
 }
 

@@ -20,6 +20,8 @@ WorldSettings loadWorldSettings(const std::string& path) {
     s.rows = t.integer("rows", s.rows, 2, 1025);
     s.cellSize = t.number("cellSize", s.cellSize, 0.05f, 100.f);
     s.detailDistances = t.numbers("detailDistances", s.detailDistances, 1.f, 100000.f);
+    s.detailEaseFrom = t.numbers("detailEaseFrom", s.detailEaseFrom, 0.f, 100000.f);
+    s.chunks = t.integer("chunks", s.chunks, 1, 64);
     s.seed = t.seed("seed", s.seed);
     s.hillHeight = t.number("hillHeight", s.hillHeight, 0.f, 200.f);
     // The hills' wavelength divides positions: 0 would make the ground

@@ -14,6 +14,11 @@ struct WorldSettings {
     // Metres from the eye beyond which the ground is drawn with every 2nd,
     // then every 4th height (eased in before each, so nothing pops).
     std::vector<float> detailDistances{110.f, 240.f};
+    // Where the easing into each coarser level starts, metres from the eye.
+    std::vector<float> detailEaseFrom{66.f, 206.f};
+    // Chunks a side the ground is drawn in: each chunk takes the level of
+    // detail its nearest point asks for.
+    int chunks = 16;
     unsigned seed = 7;
     float hillHeight = 22.f, hillScale = 120.f, flattenRadius = 22.f;
     Vec2 lakeCentre{-110.f, 60.f};

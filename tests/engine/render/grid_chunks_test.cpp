@@ -56,6 +56,13 @@ struct Chunked {
         if (eased) p.y = vertices[i].morph[3];
         return p;
     }
+    // The triangles closing one side's seam at a level.
+    std::vector<uint32_t> seam(const MeshChunk& c, int level, int side) const {
+        const ChunkRun& run = c.seams[size_t(level)][size_t(side)];
+        const size_t first = run.byteOffset / sizeof(uint32_t);
+        return {indices.begin() + ptrdiff_t(first),
+                indices.begin() + ptrdiff_t(first + size_t(run.count))};
+    }
 };
 
 TEST(GridChunks, EveryLevelCoversItsChunkWithUpwardFaces) {
@@ -83,6 +90,54 @@ TEST(GridChunks, EveryLevelCoversItsChunkWithUpwardFaces) {
                 EXPECT_LT(t.size() / 3, size_t(fullTriangles)) << "level " << level;
             } else {
                 EXPECT_EQ(t.size() / 3, size_t(fullTriangles));
+            }
+        }
+    }
+}
+
+// A chunk's seam on each side against a coarser neighbour: slivers with no
+// area at rest, on that side, reaching every other border point to where it
+// eases to; none along the grid's own edge or at the coarsest level. The
+// neighbour it names lies across that side.
+TEST(GridChunks, SeamsCloseEachSideToTheNeighbourAcrossIt) {
+    const Chunked g;
+    ASSERT_TRUE(g.built);
+    const float edge = 64.f * kCell;
+    for (size_t k = 0; k < g.chunks.size(); ++k) {
+        const MeshChunk& c = g.chunks[k];
+        const float line[4] = {c.boundsMin.z, c.boundsMax.x, c.boundsMax.z, c.boundsMin.x};
+        for (int side = 0; side < 4; ++side) {
+            const bool alongX = side % 2 == 0, inner = line[side] > 0.f && line[side] < edge;
+            const int n = c.neighbours[size_t(side)];
+            ASSERT_EQ(n >= 0, inner) << "chunk " << k << " side " << side;
+            if (inner) {
+                const MeshChunk& other = g.chunks[size_t(n)];
+                const float facing[4] = {other.boundsMax.z, other.boundsMin.x, other.boundsMin.z,
+                                         other.boundsMax.x};
+                EXPECT_FLOAT_EQ(facing[side], line[side]);
+            }
+            for (int level = 0; level < g.levels; ++level) {
+                const std::vector<uint32_t> t = g.seam(c, level, side);
+                const size_t points = inner && level + 1 < g.levels ? size_t(4 >> level) : 0;
+                ASSERT_EQ(t.size(), points * 6) << "chunk " << k << " level " << level;
+                // Where the level's own vertices ease to on that side.
+                std::map<int, float> eased;
+                for (uint32_t i : g.triangles(c, level)) {
+                    const Vec3 p = g.at(i, false);
+                    if (std::fabs((alongX ? p.z : p.x) - line[side]) < 1e-4f)
+                        eased[int(std::lround((alongX ? p.x : p.z) / kCell))] = g.at(i, true).y;
+                }
+                for (size_t j = 0; j < t.size(); j += 3) {
+                    const Vec3 a = g.at(t[j], false), b = g.at(t[j + 1], false),
+                               d = g.at(t[j + 2], false);
+                    EXPECT_LT(glm::length(glm::cross(d - a, b - a)), 1e-4f);
+                    for (const Vec3& p : {a, b, d}) {
+                        EXPECT_FLOAT_EQ(alongX ? p.z : p.x, line[side]);
+                        const int cell = int(std::lround((alongX ? p.x : p.z) / kCell));
+                        ASSERT_TRUE(eased.count(cell));
+                        EXPECT_FLOAT_EQ(p.y, eased.at(cell)) << "cell " << cell;
+                    }
+                }
             }
         }
     }
@@ -173,7 +228,16 @@ TEST(GridChunks, MeshesThatAreNoWholeGridAreLeftAlone) {
 // Seen from above with the far parts at the coarsest level and the middle
 // easing, no pixel of the clear colour shows through the ground; also with
 // distances out of order and too close together, which the renderer spaces.
-class GroundCracks : public ::testing::TestWithParam<std::vector<float>> {};
+// Cameras a little apart round the seams at every chunk size: the odd pixel
+// a rasteriser's rounding leaves between a finer and a coarser chunk shows
+// at one spot and not at the next.
+struct CrackCase {
+    std::vector<float> distances;
+    int chunks;  // a side
+    Vec2 shift;  // of the camera across the ground, metres
+    std::vector<float> easeFrom = {};
+};
+class GroundCracks : public ::testing::TestWithParam<CrackCase> {};
 
 TEST_P(GroundCracks, NoneShowThroughTheDrawnGround) {
     std::string error;
@@ -181,7 +245,8 @@ TEST_P(GroundCracks, NoneShowThroughTheDrawnGround) {
     ASSERT_TRUE(world) << error;
     const int side = 129;
     SceneObject& cam = world->create("Camera");
-    cam.setPosition(Vec3(128.f, 70.f, -10.f));
+    const CrackCase& param = GetParam();
+    cam.setPosition(Vec3(128.f + param.shift.x, 70.f, -10.f + param.shift.y));
     cam.lookAt(Vec3(128.f, 0.f, 150.f));
     cam.add<Camera>(CameraDef{
         .fieldOfView = 60.f, .clearColour = Vec4(1.f, 0.f, 1.f, 1.f), .clearToSky = false});
@@ -192,9 +257,12 @@ TEST_P(GroundCracks, NoneShowThroughTheDrawnGround) {
     for (int r = 0; r < side; ++r)
         for (int c = 0; c < side; ++c)
             h.push_back(9.f * std::sin(float(c) * 0.45f) * std::cos(float(r) * 0.55f));
-    look.mesh = Mesh::terrain(side, side, 2.f, h);
+    auto mesh = Mesh::terrain(side, side, 2.f, h);
+    mesh->gridChunks = param.chunks;
+    look.mesh = mesh;
     look.material.colour = Vec4(0.3f, 0.6f, 0.3f, 1.f);
-    look.detailDistances = GetParam();
+    look.detailDistances = param.distances;
+    look.detailEaseFrom = param.easeFrom;
     world->frame();
     const Frame f = lastFrame(*world);
     ASSERT_EQ(f.width, 240);
@@ -210,10 +278,16 @@ TEST_P(GroundCracks, NoneShowThroughTheDrawnGround) {
     EXPECT_EQ(cracks, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(GridChunks, GroundCracks,
-                         ::testing::Values(std::vector<float>{90.f, 170.f},
-                                           std::vector<float>{120.f, 60.f},
-                                           std::vector<float>{70.f, 75.f}));
+INSTANTIATE_TEST_SUITE_P(
+    GridChunks, GroundCracks,
+    ::testing::Values(CrackCase{{90.f, 170.f}, 8, {}}, CrackCase{{120.f, 60.f}, 8, {}},
+                      CrackCase{{70.f, 75.f}, 8, {}}, CrackCase{{120.f, 60.f}, 8, {0.f, -2.f}},
+                      CrackCase{{100.f, 150.f}, 8, {0.f, -2.f}}, CrackCase{{70.f, 75.f}, 16, {}},
+                      CrackCase{{80.f, 130.f}, 16, {0.05f, 0.f}},
+                      CrackCase{{50.f, 60.f}, 16, {0.1f, 0.f}}, CrackCase{{40.f, 60.f}, 32, {}},
+                      // Easing asked to start too early: pushed out.
+                      CrackCase{{90.f, 170.f}, 16, {}, {10.f, 20.f}},
+                      CrackCase{{70.f, 75.f}, 8, {}, {60.f, 65.f}}));
 
 }  // namespace
 }  // namespace ember::testing

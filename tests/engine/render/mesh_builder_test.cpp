@@ -2,7 +2,9 @@
 // face along their normals, indices in range and the bounds of its size.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <map>
 
 #include "engine/render/mesh.h"
 
@@ -63,6 +65,45 @@ INSTANTIATE_TEST_SUITE_P(
                       BuilderCase{"terrain", [] { return Mesh::terrain(4, 3, 2.f, slope()); },
                                   Vec3(0.f, 0.f, 0.f), Vec3(6.f, 8.f, 4.f)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Solids are closed: every edge, by its corners' positions, is shared by
+// exactly two triangles (no gaps), and no triangle is a sliver of no area.
+TEST(MeshBuilder, SolidsAreClosedWithoutSlivers) {
+    struct Solid {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+    };
+    const Solid solids[] = {{"box", Mesh::box(Vec3(2.f, 4.f, 6.f))},
+                            {"sphere", Mesh::sphere(1.5f, 16)},
+                            {"cylinder", Mesh::cylinder(0.5f, 3.f, 12)},
+                            {"thin cylinder", Mesh::cylinder(0.05f, 1.f, 4)},
+                            {"cone", Mesh::cone(1.8f, 5.f, 8)},
+                            {"pyramid", Mesh::cone(0.75f, 1.f, 4)},
+                            {"capsule", Mesh::capsule(0.5f, 3.f, 16)}};
+    for (const Solid& solid : solids) {
+        SCOPED_TRACE(solid.name);
+        const Mesh& m = *solid.mesh;
+        auto key = [&](uint32_t i) {
+            const Vec3 p = glm::round(m.vertices[i].position * 1e3f);
+            return std::array<int, 3>{int(p.x), int(p.y), int(p.z)};
+        };
+        std::map<std::pair<std::array<int, 3>, std::array<int, 3>>, int> edges;
+        const float size = glm::length(m.boundsMax - m.boundsMin);
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const uint32_t* i = &m.indices[t];
+            const Vec3 a = m.vertices[i[0]].position, b = m.vertices[i[1]].position,
+                       c = m.vertices[i[2]].position;
+            EXPECT_GT(glm::length(glm::cross(b - a, c - a)), 1e-4f * size * size)
+                << "triangle " << t / 3;
+            for (int k = 0; k < 3; ++k) {
+                auto from = key(i[k]), to = key(i[(k + 1) % 3]);
+                if (to < from) std::swap(from, to);
+                ++edges[{from, to}];
+            }
+        }
+        for (const auto& [edge, uses] : edges) EXPECT_EQ(uses, 2);
+    }
+}
 
 TEST(MeshBuilder, TerrainNormalsFollowTheSlope) {
     // Height rises 2 per cell (1 m) along x: the surface leans back against +x.
