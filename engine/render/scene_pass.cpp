@@ -115,7 +115,9 @@ void ScenePass::collect(const RenderFrame& frame, const ViewSetup& view, bool bl
             if (x.renderer->material.lit != y.renderer->material.lit)
                 return x.renderer->material.lit;
             if (x.texture.name != y.texture.name) return x.texture.name < y.texture.name;
-            if (x.gpu != y.gpu) return x.gpu < y.gpu;
+            // By GL name, not address: the order, and so which of two surfaces
+            // at exactly the same depth shows, is the same in every run.
+            if (x.gpu->vao != y.gpu->vao) return x.gpu->vao < y.gpu->vao;
             return a.distance < b.distance;
         });
     }
