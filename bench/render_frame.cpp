@@ -882,6 +882,21 @@ void PlayGroundDetail(benchmark::State& state) {
                 100.0 * (f - c) / f);
 }
 
+// A comma-separated list of numbers from the environment replaces the list;
+// unset leaves it as it is.
+void readFloatList(const char* variable, std::vector<float>& list) {
+    const char* text = std::getenv(variable);
+    if (!text) return;
+    list.clear();
+    const std::string all = text;
+    for (size_t at = 0; at < all.size();) {
+        const size_t comma = all.find(',', at);
+        list.push_back(std::strtof(all.substr(at, comma - at).c_str(), nullptr));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+}
+
 // What the ground's chunk size saves: frames taking turns with the shipped
 // terrain and the same terrain in GROUND_CHUNKS (default 8, the size before)
 // chunks a side, with GROUND_DISTANCES and GROUND_EASE (comma-separated
@@ -899,26 +914,8 @@ void PlayGroundChunks(benchmark::State& state) {
     std::vector<float> otherDistances = shippedDistances;
     const std::vector<float> shippedEase = terrain->detailEaseFrom;
     std::vector<float> otherEase = shippedEase;
-    if (const char* e = std::getenv("GROUND_EASE")) {
-        otherEase.clear();
-        const std::string list = e;
-        for (size_t at = 0; at < list.size();) {
-            const size_t comma = list.find(',', at);
-            otherEase.push_back(std::strtof(list.substr(at, comma - at).c_str(), nullptr));
-            if (comma == std::string::npos) break;
-            at = comma + 1;
-        }
-    }
-    if (const char* d = std::getenv("GROUND_DISTANCES")) {
-        otherDistances.clear();
-        const std::string list = d;
-        for (size_t at = 0; at < list.size();) {
-            const size_t comma = list.find(',', at);
-            otherDistances.push_back(std::strtof(list.substr(at, comma - at).c_str(), nullptr));
-            if (comma == std::string::npos) break;
-            at = comma + 1;
-        }
-    }
+    readFloatList("GROUND_EASE", otherEase);
+    readFloatList("GROUND_DISTANCES", otherDistances);
     std::vector<double> a, b;
     size_t turn = 0;
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/camera.h"
+#include "still_puff.h"
 #include "window_world.h"
 
 namespace ember::testing {
@@ -57,16 +58,7 @@ TEST(ParticleBlend, SmokeLiesOverInItsShareAndGlowAdds) {
         for (const Puff& p : c.puffs) {
             SceneObject& source = world->create("Puff");
             source.setPosition(Vec3(0.f, 0.f, p.z));
-            auto& e = source.add<ParticleEmitter>(EmitterSettings{.rate = 0.f,
-                                                                  .lifetime = 100.f,
-                                                                  .startSpeed = 0.f,
-                                                                  .spreadAngle = 0.f,
-                                                                  .gravityFactor = 0.f,
-                                                                  .startSize = 4.f,
-                                                                  .endSize = 4.f,
-                                                                  .startColour = p.colour,
-                                                                  .endColour = p.colour,
-                                                                  .additive = p.glow});
+            auto& e = source.add<ParticleEmitter>(stillPuff(p.colour, p.glow));
             e.emit(1);
         }
         world->frame();

@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/camera.h"
+#include "still_puff.h"
 #include "window_world.h"
 
 namespace ember::testing {
@@ -43,15 +44,7 @@ TEST(ParticleRims, FaintPuffsLoseMoreRimAndNoPixelMovesMoreThanTheCut) {
         SceneObject& source = world->create("Smoke");
         source.setPosition(Vec3(0.f, 0.f, 10.f));
         const Vec4 colour(1.f, 1.f, 1.f, alpha);
-        auto& puff = source.add<ParticleEmitter>(EmitterSettings{.rate = 0.f,
-                                                                 .lifetime = 100.f,
-                                                                 .startSpeed = 0.f,
-                                                                 .spreadAngle = 0.f,
-                                                                 .gravityFactor = 0.f,
-                                                                 .startSize = 4.f,
-                                                                 .endSize = 4.f,
-                                                                 .startColour = colour,
-                                                                 .endColour = colour});
+        auto& puff = source.add<ParticleEmitter>(stillPuff(colour));
         puff.emit(1);
         world->frame();
         const float cut = world->findSubsystem<Renderer>()->particleRimCut;
