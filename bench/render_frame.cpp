@@ -1150,29 +1150,22 @@ BENCHMARK(RendererOverBare)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(HelicopterShots)->Iterations(3);
 BENCHMARK(SiteShots)->Iterations(3);
-BENCHMARK(PlayOverFloor)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayGroundDetail)
-    ->UseManualTime()
-    ->Iterations(kPlay.frames)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayGroundChunks)
-    ->UseManualTime()
-    ->Iterations(kPlay.frames)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayParticleRims)
-    ->UseManualTime()
-    ->Iterations(kPlay.frames)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayFewerFlames)
-    ->UseManualTime()
-    ->Iterations(kPlay.frames)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayPropSplit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayLakeFit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayShadowFit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayCrowns)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayHudFetches)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayPassSplit)->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
+// Every play benchmark times the same stretch of the level, frame by frame.
+void playStretch(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Iterations(kPlay.frames)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(PlayOverFloor)->Apply(playStretch);
+BENCHMARK(PlayGroundDetail)->Apply(playStretch);
+BENCHMARK(PlayGroundChunks)->Apply(playStretch);
+BENCHMARK(PlayParticleRims)->Apply(playStretch);
+BENCHMARK(PlayFewerFlames)->Apply(playStretch);
+BENCHMARK(PlayPropSplit)->Apply(playStretch);
+BENCHMARK(PlayLakeFit)->Apply(playStretch);
+BENCHMARK(PlayShadowFit)->Apply(playStretch);
+BENCHMARK(PlayCrowns)->Apply(playStretch);
+BENCHMARK(PlayHudFetches)->Apply(playStretch);
+BENCHMARK(PlayPassSplit)->Apply(playStretch);
 
 }  // namespace
 
