@@ -523,6 +523,25 @@ struct PlayRun {
     }
 };
 
+// Frames taking turns between two ways of drawing the same play: `setSecond`
+// gets false before each odd frame and true before each even one. Returns
+// the times of each way, in milliseconds.
+template <class SetSecond>
+std::pair<std::vector<double>, std::vector<double>> takeTurns(benchmark::State& state,
+                                                              PlayRun& play,
+                                                              SetSecond&& setSecond) {
+    std::vector<double> first, second;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const bool isSecond = turn++ % 2 == 1;
+        setSecond(isSecond);
+        std::vector<double>& times = isSecond ? second : first;
+        times.push_back(play.frame());
+        state.SetIterationTime(times.back() / 1000.0);
+    }
+    return {std::move(first), std::move(second)};
+}
+
 double floorFrame(bare::FloorLoop& floor) {
     floor.makeCurrent();
     const auto start = Clock::now();
@@ -748,14 +767,8 @@ void PlayLakeFit(benchmark::State& state) {
     const int side = int(std::lround(std::sqrt(double(shipped->vertices.size()))));
     square->indices =
         Mesh::terrain(side, side, 1.f, std::vector<float>(size_t(side * side)))->indices;
-    std::vector<double> whole, fitted;
-    size_t turn = 0;
-    for (auto _ : state) {
-        const bool fit = turn++ % 2 == 1;
-        lake->mesh = fit ? shipped : square;
-        (fit ? fitted : whole).push_back(play.frame());
-        state.SetIterationTime((fit ? fitted : whole).back() / 1000.0);
-    }
+    auto [whole, fitted] =
+        takeTurns(state, play, [&](bool fit) { lake->mesh = fit ? shipped : square; });
     comparePictures(play, "lake_fit", [&](bool b) { lake->mesh = b ? shipped : square; });
     const double w = median(whole), f = median(fitted);
     state.counters["whole_square_ms"] = w;
@@ -772,14 +785,8 @@ void PlayShadowFit(benchmark::State& state) {
     Log::setQuiet(true);
     PlayRun play;
     if (!play.open(state)) return;
-    std::vector<double> whole, fitted;
-    size_t turn = 0;
-    for (auto _ : state) {
-        const bool fit = turn++ % 2 == 1;
-        play.renderer->fitShadows = fit;
-        (fit ? fitted : whole).push_back(play.frame());
-        state.SetIterationTime((fit ? fitted : whole).back() / 1000.0);
-    }
+    auto [whole, fitted] =
+        takeTurns(state, play, [&](bool fit) { play.renderer->fitShadows = fit; });
     comparePictures(play, "shadow_fit", [&](bool b) { play.renderer->fitShadows = b; });
     const double w = median(whole), f = median(fitted);
     state.counters["whole_reach_ms"] = w;
@@ -844,14 +851,7 @@ void PlayCrowns(benchmark::State& state) {
     auto use = [&](bool b) {
         for (MeshRenderer* r : crowns) r->mesh = b ? shipped : before;
     };
-    std::vector<double> old, now;
-    size_t turn = 0;
-    for (auto _ : state) {
-        const bool b = turn++ % 2 == 1;
-        use(b);
-        (b ? now : old).push_back(play.frame());
-        state.SetIterationTime((b ? now : old).back() / 1000.0);
-    }
+    auto [old, now] = takeTurns(state, play, use);
     comparePictures(play, "crowns", use);
     const double a = median(old), b = median(now);
     std::printf("crowns as before %.2f ms (%zu triangles each), shipped %.2f ms (%zu): B/A %.3f\n",
@@ -866,14 +866,9 @@ void PlayGroundDetail(benchmark::State& state) {
     if (!play.open(state)) return;
     MeshRenderer* terrain = play.world->findByName("Terrain")->get<MeshRenderer>();
     const std::vector<float> shipped = terrain->detailDistances;
-    std::vector<double> full, coarse;
-    size_t turn = 0;
-    for (auto _ : state) {
-        const bool far = turn++ % 2 == 1;
+    auto [full, coarse] = takeTurns(state, play, [&](bool far) {
         terrain->detailDistances = far ? shipped : std::vector<float>{};
-        (far ? coarse : full).push_back(play.frame());
-        state.SetIterationTime((far ? coarse : full).back() / 1000.0);
-    }
+    });
     terrain->detailDistances = shipped;
     const double f = median(full), c = median(coarse);
     state.counters["full_detail_ms"] = f;
@@ -916,16 +911,11 @@ void PlayGroundChunks(benchmark::State& state) {
     std::vector<float> otherEase = shippedEase;
     readFloatList("GROUND_EASE", otherEase);
     readFloatList("GROUND_DISTANCES", otherDistances);
-    std::vector<double> a, b;
-    size_t turn = 0;
-    for (auto _ : state) {
-        const bool second = turn++ % 2 == 1;
+    auto [a, b] = takeTurns(state, play, [&](bool second) {
         terrain->mesh = second ? std::shared_ptr<const Mesh>(other) : shipped;
         terrain->detailDistances = second ? otherDistances : shippedDistances;
         terrain->detailEaseFrom = second ? otherEase : shippedEase;
-        (second ? b : a).push_back(play.frame());
-        state.SetIterationTime((second ? b : a).back() / 1000.0);
-    }
+    });
     if (const char* dir = std::getenv("RENDER_FRAME_SHOTS")) {
         // Both at the same moment, the game held still.
         play.world->time().setTimeScale(0.f);
@@ -956,14 +946,8 @@ void PlayParticleRims(benchmark::State& state) {
     PlayRun play;
     if (!play.open(state)) return;
     const float shipped = play.renderer->particleRimCut;
-    std::vector<double> whole, cut;
-    size_t turn = 0;
-    for (auto _ : state) {
-        const bool on = turn++ % 2 == 1;
-        play.renderer->particleRimCut = on ? shipped : 0.f;
-        (on ? cut : whole).push_back(play.frame());
-        state.SetIterationTime((on ? cut : whole).back() / 1000.0);
-    }
+    auto [whole, cut] = takeTurns(
+        state, play, [&](bool on) { play.renderer->particleRimCut = on ? shipped : 0.f; });
     play.renderer->particleRimCut = shipped;
     const double w = median(whole), c = median(cut);
     state.counters["whole_discs_ms"] = w;
@@ -1018,14 +1002,7 @@ void PlayFewerFlames(benchmark::State& state) {
         play.world->frame();
     }
     play.renderer->passes = Renderer::passAll;
-    std::vector<double> shipped, fewer;
-    size_t turn = 0;
-    for (auto _ : state) {
-        const bool twins = turn++ % 2 == 1;
-        show(twins);
-        (twins ? fewer : shipped).push_back(play.frame());
-        state.SetIterationTime((twins ? fewer : shipped).back() / 1000.0);
-    }
+    auto [shipped, fewer] = takeTurns(state, play, [&](bool twins) { show(twins); });
     if (const char* dir = std::getenv("RENDER_FRAME_SHOTS")) {
         play.world->time().setTimeScale(0.f);
         for (const bool twins : {false, true}) {
@@ -1052,14 +1029,7 @@ void PlayHudFetches(benchmark::State& state) {
     PlayRun play;
     if (!play.open(state)) return;
     GuiRenderer& gui = *play.renderer->guiRenderer();
-    std::vector<double> bilinear, nearest;
-    size_t turn = 0;
-    for (auto _ : state) {
-        const bool on = turn++ % 2 == 1;
-        gui.spareFetches = on;
-        (on ? nearest : bilinear).push_back(play.frame());
-        state.SetIterationTime((on ? nearest : bilinear).back() / 1000.0);
-    }
+    auto [bilinear, nearest] = takeTurns(state, play, [&](bool on) { gui.spareFetches = on; });
     gui.spareFetches = true;
     const double b = median(bilinear), n = median(nearest);
     state.counters["bilinear_ms"] = b;
