@@ -3,15 +3,26 @@
 // one frame, teardown). Both are run at 1,000, 10,000 and 100,000
 // behaviours and reported per behaviour, so a cost that grows faster than
 // the work shows as a per-behaviour figure that climbs with N.
+// BM_WorldLifetimeTurns takes turns between one big world and as many
+// small ones, so that both per-behaviour figures share the host's drift.
 // GCC pairs the replaced new below with the library's delete and warns.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -178,28 +189,162 @@ class Waiter : public BehaviourOf<Waiter> {
     Routine wait() { co_await WaitSeconds{kFarAway}; }
 };
 
-// Build a world of N such behaviours (each on its own object, half of them
-// under a parent), run one frame, tear the world down.
+// Builds a world of N such behaviours (each on its own object, half of them
+// under a parent) and runs one frame; the caller tears it down.
+bool buildAndRun(World& world, int n) {
+    TestDriver driver(world);
+    driver.setFrameTime(kFrame);
+    SceneObject* parent = nullptr;
+    for (int i = 0; i < n; ++i) {
+        if (i % 2 == 0) parent = nullptr;
+        SceneObject& o = world.create("Waiter", parent);
+        o.add<Waiter>();
+        parent = &o;
+    }
+    driver.runFrames(1);
+    return world.timedCalls().size() == size_t(n) * 3 && world.routineCount() == size_t(n);
+}
+
+// Build a world of N such behaviours, run one frame, tear the world down.
 void BM_WorldLifetime(benchmark::State& state) {
     const int n = int(state.range(0));
     Log::setQuiet(true);
     for (auto _ : state) {
         World world;
-        TestDriver driver(world);
-        driver.setFrameTime(kFrame);
-        SceneObject* parent = nullptr;
-        for (int i = 0; i < n; ++i) {
-            if (i % 2 == 0) parent = nullptr;
-            SceneObject& o = world.create("Waiter", parent);
-            o.add<Waiter>();
-            parent = &o;
-        }
-        driver.runFrames(1);
-        if (world.timedCalls().size() != size_t(n) * 3 || world.routineCount() != size_t(n))
-            state.SkipWithError("timed calls or routines went missing");
+        if (!buildAndRun(world, n)) state.SkipWithError("timed calls or routines went missing");
     }
     state.counters["per_behaviour"] = benchmark::Counter(
         double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One thread that runs the jobs it is handed, one at a time, while the
+// caller waits. The pools are per thread, so each size of world keeps its
+// own, as it would running alone: a small world made on the big one's
+// thread would take its blocks from the big one's cold queue. Both workers
+// run on one core, so that neither gets a faster or quieter one.
+class Worker {
+  public:
+    explicit Worker(int cpu)
+        : thread_([this, cpu] {
+              if (cpu >= 0) {
+                  cpu_set_t set;
+                  CPU_ZERO(&set);
+                  CPU_SET(cpu, &set);
+                  pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
+              }
+              loop();
+          }) {}
+    ~Worker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    void run(std::function<void()> job) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        job_ = std::move(job);
+        wake_.notify_all();
+        wake_.wait(lock, [&] { return !job_; });
+    }
+
+  private:
+    void loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return quit_ || job_; });
+            if (quit_) return;
+            job_();
+            job_ = nullptr;
+            wake_.notify_all();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::function<void()> job_;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
+struct Phases {
+    double build = 0, teardown = 0;  // seconds: build and one frame; the world's end
+};
+
+// The calling thread's CPU time in seconds: time the thread waited while
+// another process of the machine had its core does not count.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// `worlds` lifetimes of n behaviours, timed by phase.
+Phases liveWorlds(int n, int worlds, bool& ok) {
+    Phases p;
+    for (int i = 0; i < worlds; ++i) {
+        std::optional<World> world(std::in_place);
+        const double start = threadSeconds();
+        ok = buildAndRun(*world, n) && ok;
+        const double built = threadSeconds();
+        world.reset();
+        const double gone = threadSeconds();
+        p.build += built - start;
+        p.teardown += gone - built;
+    }
+    return p;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+// The world's lifetime at two sizes in turns: half of the small worlds,
+// one big world, the other half, where the small ones make as many
+// behaviours as the big one; each size on its own thread. The host's drift
+// then moves both figures alike, and the ratio of their per-behaviour costs
+// is taken within each turn.
+void BM_WorldLifetimeTurns(benchmark::State& state) {
+    const int big = int(state.range(0));
+    const int small = int(state.range(1));
+    const int smallWorlds = std::max(2, big / small) / 2 * 2;
+    Log::setQuiet(true);
+    const int cpu = sched_getcpu();
+    Worker bigThread(cpu), smallThread(cpu);
+    bool ok = true;
+    // Each thread's pool and the method tables are set up before the turns.
+    bigThread.run([&] { liveWorlds(big, 1, ok); });
+    smallThread.run([&] { liveWorlds(small, smallWorlds, ok); });
+    std::vector<double> bigCost, smallCost, ratios, bigBuild, bigEnd, smallBuild, smallEnd;
+    for (auto _ : state) {
+        Phases b, s1, s2;
+        smallThread.run([&] { s1 = liveWorlds(small, smallWorlds / 2, ok); });
+        bigThread.run([&] { b = liveWorlds(big, 1, ok); });
+        smallThread.run([&] { s2 = liveWorlds(small, smallWorlds / 2, ok); });
+        const Phases s{s1.build + s2.build, s1.teardown + s2.teardown};
+        const double perBig = 1e9 / double(big), perSmall = 1e9 / double(small) / smallWorlds;
+        bigCost.push_back((b.build + b.teardown) * perBig);
+        smallCost.push_back((s.build + s.teardown) * perSmall);
+        ratios.push_back(bigCost.back() / smallCost.back());
+        bigBuild.push_back(b.build * perBig);
+        bigEnd.push_back(b.teardown * perBig);
+        smallBuild.push_back(s.build * perSmall);
+        smallEnd.push_back(s.teardown * perSmall);
+        state.SetIterationTime(b.build + b.teardown + s.build + s.teardown);
+    }
+    if (!ok) state.SkipWithError("timed calls or routines went missing");
+    // Medians over the turns, in ns per behaviour.
+    state.counters["big_ns"] = median(bigCost);
+    state.counters["small_ns"] = median(smallCost);
+    state.counters["big_build_ns"] = median(bigBuild);
+    state.counters["big_end_ns"] = median(bigEnd);
+    state.counters["small_build_ns"] = median(smallBuild);
+    state.counters["small_end_ns"] = median(smallEnd);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
@@ -213,6 +358,12 @@ BENCHMARK(BM_WorldLifetime)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+// 100,000 against 1,000, twenty turns (about two seconds).
+BENCHMARK(BM_WorldLifetimeTurns)
+    ->Args({100000, 1000})
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -30,8 +30,12 @@ constexpr size_t kLargestSlabBytes = 2 * 1024 * 1024;
 // nearly every few objects of each would cost a page-table walk.
 constexpr size_t kHugePage = 2 * 1024 * 1024;
 
+// Smaller slabs start on a cache line, so that a block whose size is a
+// multiple of one (a scene object's four) covers no more lines than it must.
+constexpr size_t kCacheLine = 64;
+
 void* newSlab(size_t bytes) {
-    if (bytes % kHugePage != 0) return ::operator new(bytes);
+    if (bytes % kHugePage != 0) return ::operator new(bytes, std::align_val_t(kCacheLine));
     void* slab = ::operator new(bytes, std::align_val_t(kHugePage));
 #ifdef MADV_HUGEPAGE
     madvise(slab, bytes, MADV_HUGEPAGE);  // only advice: refused, the small pages do
@@ -41,7 +45,7 @@ void* newSlab(size_t bytes) {
 
 void deleteSlab(void* slab, size_t bytes) {
     if (bytes % kHugePage != 0)
-        ::operator delete(slab);
+        ::operator delete(slab, std::align_val_t(kCacheLine));
     else
         ::operator delete(slab, std::align_val_t(kHugePage));
 }

@@ -1,19 +1,42 @@
 #include "engine/core/scene_object.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <mutex>
+#include <unordered_set>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace ember {
+namespace {
+
+// Every tag named in the run, each once; its address is the object's tag.
+const std::string* keptTag(std::string tag) {
+    static std::mutex lock;
+    static auto* tags = new std::unordered_set<std::string>();
+    std::lock_guard<std::mutex> guard(lock);
+    return &*tags->insert(std::move(tag)).first;
+}
+
+const std::string* untagged() {
+    static const std::string* tag = keptTag("Untagged");
+    return tag;
+}
+
+}  // namespace
 
 SceneObject::SceneObject(World& world, std::string name, bool live)
     : world_(&world),
       live_(live),
       life_(makeLife(this)),
       id_(world.allocateObjectId()),
-      name_(std::move(name)) {}
+      name_(std::move(name)),
+      tag_(untagged()) {}
+
+void SceneObject::setTag(std::string tag) {
+    if (*tag_ != tag) tag_ = keptTag(std::move(tag));
+}
 
 SceneObject::~SceneObject() {
     life_->target = nullptr;
@@ -108,9 +131,14 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
         logError("setParent: '", parent->name(), "' is below '", name_, "'; refused");
         return;
     }
-    const Vec3 pos = position();
-    const Quat rot = rotation();
-    const Vec3 scale = lossyScale();
+    // The pose is worked out only to be kept.
+    Vec3 pos{0.f}, scale{1.f};
+    Quat rot{1.f, 0.f, 0.f, 0.f};
+    if (keepWorldPose) {
+        pos = position();
+        rot = rotation();
+        scale = lossyScale();
+    }
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

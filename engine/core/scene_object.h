@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/compact_list.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -20,9 +21,8 @@ class World;
 class SceneObject {
   public:
     // From the small pools, like the objects and components themselves.
-    using ComponentList =
-        std::vector<std::unique_ptr<Component>, SmallAllocator<std::unique_ptr<Component>>>;
-    using ChildList = std::vector<SceneObject*, SmallAllocator<SceneObject*>>;
+    using ComponentList = CompactList<std::unique_ptr<Component>>;
+    using ChildList = CompactList<SceneObject*>;
 
     SceneObject(World& world, std::string name, bool live);
     SceneObject(const SceneObject&) = delete;
@@ -39,9 +39,9 @@ class SceneObject {
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
-    const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
-    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    const std::string& tag() const { return *tag_; }
+    void setTag(std::string tag);
+    bool compareTag(std::string_view tag) const { return *tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
 
@@ -177,13 +177,18 @@ class SceneObject {
     std::shared_ptr<Life> life_;
     uint64_t id_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    // A game has a handful of tags, shared by many objects: each is kept
+    // once, for the run, and an object points at its own.
+    const std::string* tag_;
     int layer_ = 0;
     void markTransformDirty();
     void refreshWorldPose() const;
-    mutable Mat4 worldMatrix_{1.f};
-    mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
-    mutable Vec3 worldScale_{1.f};
+    // The world pose, valid only while worldDirty_ is false: left unset
+    // until first asked for, so that building or tearing down an object
+    // that never moves does not touch its last cache line.
+    mutable Mat4 worldMatrix_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_;
 };
 
 }  // namespace ember

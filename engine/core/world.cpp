@@ -282,7 +282,7 @@ SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent
 SceneObject& World::cloneInto(const SceneObject& original, SceneObject* parent, CloneScope& scope) {
     SceneObject& copy = create(original.name(), parent);
     scope.map(original.lifeHandle(), copy.lifeHandle());
-    copy.setTag(original.tag());
+    copy.tag_ = original.tag_;
     copy.setLayer(original.layer());
     copy.setLocalPosition(original.localPosition_);
     copy.setLocalRotation(original.localRotation_);
