@@ -18,7 +18,8 @@ thread_local Clock clockNow;
 RoutineState& stateOf(std::coroutine_handle<Routine::promise_type> h) {
     RoutineState& s = *h.promise().state;
     s.current = h;
-    s.frame = clockNow.frame;
+    s.clearCondition();
+    s.frame = uint32_t(clockNow.frame);
     return s;
 }
 
@@ -82,13 +83,15 @@ void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
 void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
     RoutineState& s = stateOf(h);
     s.wait = RoutineState::Wait::until;
-    s.condition = condition;
+    // This awaiter lives in the waiting frame until the wait is over.
+    s.setCondition(&condition, false);
 }
 
 void Completion::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
     RoutineState& s = stateOf(h);
     s.wait = RoutineState::Wait::until;
-    s.condition = [done = done_] { return *done; };
+    // The Completion may go before the wait ends; its flag stays with it.
+    s.setCondition(new std::function<bool()>([done = done_] { return *done; }), true);
 }
 
 }  // namespace ember

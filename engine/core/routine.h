@@ -24,18 +24,42 @@
 namespace ember {
 
 // The state of one running top-level routine, shared by its nested frames.
+// Kept to 24 bytes, so a running routine fits one cache line.
 struct RoutineState {
     // A wait on a Completion is a wait until it is done.
     enum class Wait : uint8_t { none, frame, scaled, real, until };
+    RoutineState() = default;
+    RoutineState(const RoutineState&) = delete;
+    RoutineState& operator=(const RoutineState&) = delete;
+    ~RoutineState() { clearCondition(); }
+
     Wait wait = Wait::none;
-    double until = 0.0;
-    // The frame the wait began in: no wait ends in the frame it began in.
-    unsigned long long frame = 0;
-    std::coroutine_handle<> current;
-    std::function<bool()> condition;
-    bool done = false;
     // An exception escaped a frame: the whole routine ends, callers too.
     bool failed = false;
+    bool done = false;
+    bool ownsCondition = false;
+    // The frame the wait began in, its low 32 bits: no wait ends in the
+    // frame it began in (a wait of 2^32 frames would be one frame longer).
+    uint32_t frame = 0;
+    union {
+        double until = 0.0;  // a wait on the clock ends then
+        // A wait until: the awaiter's own, in the waiting frame, or one
+        // this state owns.
+        const std::function<bool()>* condition;
+    };
+    std::coroutine_handle<> current;
+
+    bool waitBeganIn(unsigned long long frameCount) const { return uint32_t(frameCount) == frame; }
+    void setCondition(const std::function<bool()>* c, bool owned) {
+        clearCondition();
+        condition = c;
+        ownsCondition = owned;
+    }
+    void clearCondition() {
+        if (ownsCondition) delete condition;
+        ownsCondition = false;
+        until = 0.0;
+    }
 };
 
 class Routine {

@@ -48,7 +48,7 @@ World::~World() {
     for (auto& r : routines_) {
         if (!r) continue;
         if (!r->finished) r->root.destroy();
-        if (r->ownerRaw && r->owner) r->ownerRaw->routines_ = nullptr;
+        if (r->owner) r->owner->routines_ = nullptr;
     }
     routines_.clear();
     compactBehaviours(true);
@@ -599,8 +599,7 @@ void World::startRoutine(Behaviour& owner, Routine routine) {
         return;
     }
     auto running = std::make_unique<RunningRoutine>();
-    running->owner = Ref<Behaviour>(&owner);
-    running->ownerRaw = &owner;
+    running->owner = &owner;
     running->nextOfOwner = owner.routines_;
     if (owner.routines_) owner.routines_->prevOfOwner = running.get();
     owner.routines_ = running.get();
@@ -647,20 +646,19 @@ void World::stopRoutines(const Behaviour& owner) {
 }
 
 void World::unlistRoutine(RunningRoutine& r) {
-    if (!r.ownerRaw) return;
+    if (!r.owner) return;
     if (r.prevOfOwner)
         r.prevOfOwner->nextOfOwner = r.nextOfOwner;
     else
-        r.ownerRaw->routines_ = r.nextOfOwner;
+        r.owner->routines_ = r.nextOfOwner;
     if (r.nextOfOwner) r.nextOfOwner->prevOfOwner = r.prevOfOwner;
     r.prevOfOwner = r.nextOfOwner = nullptr;
-    r.ownerRaw = nullptr;
+    r.owner = nullptr;
 }
 
 void World::finish(RunningRoutine& r) {
     if (r.finished) return;
-    // An owner already destroyed took its list with it.
-    if (r.owner) unlistRoutine(r);
+    unlistRoutine(r);
     r.finished = true;
     --runningRoutines_;
     routinesFinished_ = true;
@@ -707,11 +705,7 @@ void World::prefetchForTeardown(const List& objects, size_t i, bool children) {
             __builtin_prefetch(c->life_.get());
             // A behaviour's routines end with it, in the hooks pass.
             const Behaviour* b = children ? asBehaviour(c.get()) : nullptr;
-            if (const RunningRoutine* r = b ? b->routines_ : nullptr) {
-                __builtin_prefetch(r);
-                __builtin_prefetch(reinterpret_cast<const char*>(r) + 64);
-                __builtin_prefetch(reinterpret_cast<const char*>(r) + 128);
-            }
+            if (const RunningRoutine* r = b ? b->routines_ : nullptr) __builtin_prefetch(r);
         }
         if (children)
             for (const SceneObject* c : o->children_) __builtin_prefetch(c->components_.data());
@@ -728,7 +722,7 @@ void World::resumeRoutines() {
         RunningRoutine* r = routines_[i].get();
         if (r->finished) continue;
         RoutineState& s = r->state;
-        if (time_.frameCount() <= s.frame) continue;
+        if (s.waitBeganIn(time_.frameCount())) continue;
         // A wait on the clock is over or not without asking the owner; the
         // others run the owner's code, so its state is checked first.
         bool ready = false;
@@ -748,14 +742,14 @@ void World::resumeRoutines() {
                 break;
         }
         if (!ready) continue;
-        Behaviour* owner = r->owner.get();
+        Behaviour* owner = r->owner;
         if (!owner || !owner->object().activeInHierarchy()) {
             finish(*r);
             continue;
         }
-        if (s.wait == RoutineState::Wait::until && !(s.condition && s.condition())) continue;
+        if (s.wait == RoutineState::Wait::until && !(s.condition && (*s.condition)())) continue;
         s.wait = RoutineState::Wait::none;
-        s.condition = nullptr;
+        s.clearCondition();
         setRoutineClock(time_.gameTime(), time_.realTime(), time_.frameCount());
         resume(*r);
     }

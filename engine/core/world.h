@@ -25,9 +25,11 @@
 
 namespace ember {
 
-// A routine the world is running, listed with its owner's others.
-// What a frame reads of a routine that goes on waiting comes first, so that
-// looking at it touches one cache line and not its owner.
+// A routine the world is running, listed with its owner's others: one
+// cache line. What a frame reads of a routine that goes on waiting comes
+// first. A routine is on its owner's list until it is finished or asked to
+// stop, and every way a behaviour goes takes its routines off first, so
+// an owner on record is always there.
 struct RunningRoutine {
     EMBER_SMALL_BLOCKS
     bool finished = false;
@@ -36,8 +38,7 @@ struct RunningRoutine {
     uint32_t index = 0;    // its place in the world's list
     RoutineState state;
     Routine::Handle root;
-    Ref<Behaviour> owner;
-    Behaviour* ownerRaw = nullptr;  // for the owner's list; null once unlisted
+    Behaviour* owner = nullptr;  // null once off its owner's list
     RunningRoutine* prevOfOwner = nullptr;
     RunningRoutine* nextOfOwner = nullptr;
 };

@@ -96,6 +96,33 @@ TEST_F(RoutineTest, ConditionsAndCompletionsAreCheckedOncePerFrame) {
     EXPECT_EQ(runner.events, (std::vector<std::string>{"flag@4", "completed@4"}));
 }
 
+Routine untilDoneThere(Runner& r, Completion& done) {
+    co_await done;
+    r.mark("completed");
+}
+
+// The wait keeps what it checks: the awaited object may go first, and a
+// routine ended mid-wait lets go of it (the sanitizer build sees a leak).
+TEST_F(RoutineTest, ACompletionWaitOutlivesTheAwaitedObjectAndEndsWithItsOwner) {
+    Completion producer;
+    auto awaited = std::make_unique<Completion>(producer);
+    runner.startRoutine(untilDoneThere(runner, *awaited));
+    Runner& other = world.create("Other").add<Runner>();
+    bool flag = false;
+    Completion never;
+    other.startRoutine(untilDone(other, never));
+    other.startRoutine(untilFlag(other, flag));
+    driver.runFrames(2);
+    awaited.reset();
+    world.destroy(other);
+    driver.runFrames(1);
+    EXPECT_EQ(world.routineCount(), 1u);
+    producer.finish();
+    driver.runFrames(1);
+    EXPECT_EQ(runner.events, (std::vector<std::string>{"completed@4"}));
+    EXPECT_EQ(world.routineCount(), 0u);
+}
+
 TEST_F(RoutineTest, AWaitThatIsAlreadySatisfiedDoesNotSuspend) {
     bool flag = true;
     Completion done;
