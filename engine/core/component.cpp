@@ -6,7 +6,7 @@
 namespace ember {
 
 Component::~Component() {
-    life_->target = nullptr;
+    if (life_) life_->target = nullptr;  // let go of already at the world's end
 }
 
 World& Component::world() const {

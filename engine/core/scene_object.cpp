@@ -39,7 +39,7 @@ void SceneObject::setTag(std::string tag) {
 }
 
 SceneObject::~SceneObject() {
-    life_->target = nullptr;
+    if (life_) life_->target = nullptr;  // let go of already at the world's end
     // Components go first, while the rest of the object is still whole.
     components_.clear();
 }

@@ -380,6 +380,12 @@ void World::destroyNow(SceneObject& object) {
         o->live_ = false;
         o->life_->target = nullptr;
         for (auto& c : o->components_) c->life_->target = nullptr;
+        // At the world's end no ref can name these again: the lives are let
+        // go of now, while in the cache, and not in the pass that frees.
+        if (tearingDown_) {
+            o->life_.reset();
+            for (auto& c : o->components_) c->life_.reset();
+        }
     }
     objectsDestroyed_ = true;
     destroyScratch_ = std::move(subtree);
@@ -693,7 +699,7 @@ void World::prefetchForTeardown(const List& objects, size_t i, bool children) {
     if (const SceneObject* o = at(8)) {
         __builtin_prefetch(o->components_.data());
         __builtin_prefetch(o->children_.data());
-        __builtin_prefetch(o->life_.get());
+        if (children) __builtin_prefetch(o->life_.get());  // gone by the freeing pass
     }
     if (const SceneObject* o = at(4)) {
         for (auto& c : o->components_) lines(c.get(), 128);
@@ -702,7 +708,7 @@ void World::prefetchForTeardown(const List& objects, size_t i, bool children) {
     }
     if (const SceneObject* o = at(2)) {
         for (auto& c : o->components_) {
-            __builtin_prefetch(c->life_.get());
+            if (children) __builtin_prefetch(c->life_.get());
             // A behaviour's routines end with it, in the hooks pass.
             const Behaviour* b = children ? asBehaviour(c.get()) : nullptr;
             if (const RunningRoutine* r = b ? b->routines_ : nullptr) __builtin_prefetch(r);
