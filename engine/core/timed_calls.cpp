@@ -13,6 +13,49 @@ bool TimedCalls::later(const Key& a, const Key& b) {
     return a.sequence > b.sequence;
 }
 
+TimedCalls::KeyHeap::~KeyHeap() {
+    for (Key* block : blocks_) smallRelease(block, kBlockKeys * sizeof(Key));
+}
+
+void TimedCalls::KeyHeap::push(const Key& key) {
+    if (size_ == blocks_.size() * kBlockKeys)
+        blocks_.push_back(static_cast<Key*>(smallAllocate(kBlockKeys * sizeof(Key))));
+    size_t i = size_++;
+    while (i > 0) {
+        const size_t parent = (i - 1) / 2;
+        if (!later(at(parent), key)) break;
+        at(i) = at(parent);
+        i = parent;
+    }
+    at(i) = key;
+}
+
+void TimedCalls::KeyHeap::siftDown(size_t i, Key key) {
+    for (;;) {
+        size_t child = 2 * i + 1;
+        if (child >= size_) break;
+        if (child + 1 < size_ && later(at(child), at(child + 1))) ++child;
+        if (!later(key, at(child))) break;
+        at(i) = at(child);
+        i = child;
+    }
+    at(i) = key;
+}
+
+void TimedCalls::KeyHeap::pop() {
+    const Key last = at(--size_);
+    if (size_ > 0) siftDown(0, last);
+}
+
+template <class Keep>
+void TimedCalls::KeyHeap::keepOnly(const Keep& keep) {
+    size_t kept = 0;
+    for (size_t i = 0; i < size_; ++i)
+        if (keep(at(i))) at(kept++) = at(i);
+    size_ = kept;
+    for (size_t i = size_ / 2; i-- > 0;) siftDown(i, at(i));
+}
+
 uint32_t TimedCalls::allocate() {
     if (freeSlots_ != kNone) {
         const uint32_t slot = freeSlots_;
@@ -55,8 +98,7 @@ void TimedCalls::pushHeap(double due, uint32_t slot) {
     Entry& e = slots_[slot];
     e.where = Where::heap;
     e.sequence = nextSequence_++;
-    heap_.push_back({due, e.sequence, slot});
-    std::push_heap(heap_.begin(), heap_.end(), later);
+    heap_.push({due, e.sequence, slot});
 }
 
 bool TimedCalls::current(const Key& key) const {
@@ -65,8 +107,7 @@ bool TimedCalls::current(const Key& key) const {
 }
 
 void TimedCalls::dropStaleKeys() {
-    std::erase_if(heap_, [&](const Key& k) { return !current(k); });
-    std::make_heap(heap_.begin(), heap_.end(), later);
+    heap_.keepOnly([&](const Key& k) { return current(k); });
     staleKeys_ = 0;
 }
 
@@ -171,10 +212,9 @@ void TimedCalls::run(double now) {
     const double epsilon = 1e-6;
     ++round_;
     running_ = true;
-    while (!heap_.empty() && heap_.front().due <= now + epsilon) {
-        const Key top = heap_.front();
-        std::pop_heap(heap_.begin(), heap_.end(), later);
-        heap_.pop_back();
+    while (!heap_.empty() && heap_.top().due <= now + epsilon) {
+        const Key top = heap_.top();
+        heap_.pop();
         if (!current(top)) {
             --staleKeys_;
             continue;
@@ -202,8 +242,7 @@ void TimedCalls::run(double now) {
     for (const Key& k : held_) {
         if (!current(k)) continue;
         slots_[k.slot].where = Where::heap;
-        heap_.push_back(k);
-        std::push_heap(heap_.begin(), heap_.end(), later);
+        heap_.push(k);
     }
     held_.clear();
     running_ = false;

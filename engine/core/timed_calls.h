@@ -67,6 +67,33 @@ class TimedCalls {
     };
     static bool later(const Key& a, const Key& b);
 
+    // A binary heap of keys, the next due on top, kept in blocks of a fixed
+    // size: a big world's heap grows without copying itself at each
+    // doubling, and its blocks stay for the next key until the calls go.
+    class KeyHeap {
+      public:
+        KeyHeap() = default;
+        KeyHeap(const KeyHeap&) = delete;
+        KeyHeap& operator=(const KeyHeap&) = delete;
+        ~KeyHeap();
+        bool empty() const { return size_ == 0; }
+        size_t size() const { return size_; }
+        const Key& top() const { return blocks_[0][0]; }
+        void push(const Key& key);
+        void pop();
+        // Keeps the keys for which keep(key) holds, in heap order again.
+        template <class Keep>
+        void keepOnly(const Keep& keep);
+
+      private:
+        static constexpr size_t kShift = 10;  // 1,024 keys a block
+        static constexpr size_t kBlockKeys = size_t(1) << kShift;
+        Key& at(size_t i) { return blocks_[i >> kShift][i & (kBlockKeys - 1)]; }
+        void siftDown(size_t i, Key key);
+        PoolVector<Key*> blocks_;
+        size_t size_ = 0;
+    };
+
     uint32_t allocate();
     void release(uint32_t slot);
     void link(Behaviour& target, uint32_t slot);
@@ -84,7 +111,7 @@ class TimedCalls {
     // A deque: a call that adds calls while it runs must not move its own.
     // Its blocks come from the small pools, as the behaviours' do.
     std::deque<Entry, SmallAllocator<Entry>> slots_;
-    PoolVector<Key> heap_;
+    KeyHeap heap_;
     PoolVector<Key> held_;  // requested during this run and already due
     size_t staleKeys_ = 0;  // keys in the heap whose call was cancelled
     uint32_t freeSlots_ = kNone;

@@ -450,6 +450,11 @@ void World::unlistBehaviour(Behaviour& b) {
 void World::compactBehaviours(bool always) {
     if (behaviourHoles_ == 0) return;
     if (!always && behaviourHoles_ * 4 < behaviours_.size()) return;
+    if (behaviourHoles_ == behaviours_.size()) {  // a whole scene went: nothing to read
+        behaviours_.clear();
+        behaviourHoles_ = 0;
+        return;
+    }
     size_t kept = 0;
     for (const Slot& slot : behaviours_) {
         if (!slot.behaviour) continue;

@@ -1,6 +1,10 @@
 // Timed calls by name, in scaled time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/test_driver.h"
@@ -167,6 +171,53 @@ TEST_F(TimedCallTest, CancellingAmongManyLeavesTheRestInOrder) {
         EXPECT_EQ(beacons[size_t(i)]->beeps, i % 3 == 0 ? 0 : 1) << i;
         ASSERT_EQ(beacons[size_t(i)]->blinks.size(), 1u) << i;
         EXPECT_EQ(beacons[size_t(i)]->blinks[0], uint64_t(i % 5 + 1)) << i;
+    }
+    EXPECT_EQ(world.timedCalls().size(), 0u);
+}
+
+// Enough calls for the heap to span several of its blocks, with many ties,
+// and enough cancelled for it to be rebuilt: each call runs in its frame,
+// ties in the order they were asked for.
+TEST_F(TimedCallTest, ManyCallsRunInDueOrderThroughARebuiltHeap) {
+    struct Note : BehaviourOf<Note> {
+        Note() { expose("Note", &Note::Record); }
+        void Record() { log->push_back({time().frameCount(), id}); }
+        std::vector<std::pair<uint64_t, int>>* log = nullptr;
+        int id = 0;
+    };
+    std::vector<std::pair<uint64_t, int>> log;
+    std::vector<Note*> notes;
+    for (int i = 0; i < 300; ++i) {
+        Note& n = world.create("Note").add<Note>();
+        n.log = &log;
+        n.id = i;
+        notes.push_back(&n);
+    }
+    struct Request {
+        uint64_t frame;
+        int id;
+    };
+    std::vector<Request> asked;
+    auto ask = [&](int id, int k) {
+        const uint64_t frame = uint64_t((id * 7919 + k * 31) % 13 + 1);
+        notes[size_t(id)]->invoke("Note", 0.1 * double(frame));
+        asked.push_back({frame, id});
+    };
+    for (int k = 0; k < 10; ++k)
+        for (int id = 0; id < 300; ++id) ask(id, k);
+    // Two thirds cancelled: more stale keys than live ones, so the next
+    // request rebuilds the heap.
+    for (int id = 0; id < 300; ++id)
+        if (id % 3 != 0) notes[size_t(id)]->cancelInvoke("Note");
+    std::erase_if(asked, [](const Request& r) { return r.id % 3 != 0; });
+    for (int id = 1; id < 300; id += 30) ask(id, 99);
+    std::stable_sort(asked.begin(), asked.end(),
+                     [](const Request& a, const Request& b) { return a.frame < b.frame; });
+    driver.runFrames(14);
+    ASSERT_EQ(log.size(), asked.size());
+    for (size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].first, asked[i].frame) << i;
+        EXPECT_EQ(log[i].second, asked[i].id) << i;
     }
     EXPECT_EQ(world.timedCalls().size(), 0u);
 }
