@@ -198,13 +198,14 @@ Routine waitLong(Journal& journal, std::string label) {
 TEST(WorldTeardown, EachBehaviourEndsWithItsRoutinesAndTimedCalls) {
     Journal journal;
     {
+        Ref<Keeper> firstRef;  // read by a hook at the world's end, so it outlives the world
         World world;
         TestDriver driver(world);
         SceneObject& a = world.create("A");
         Keeper& first = a.add<Keeper>(journal, "a");
         world.create("Child", &a).add<Probe>(journal, "child").noteFixedSteps = false;
         Keeper& second = world.create("B").add<Keeper>(journal, "b");
-        Ref<Keeper> firstRef = &first;
+        firstRef = &first;
         for (Keeper* k : {&first, &second}) {
             k->invoke("Tick", 50.0);
             k->startRoutine(waitLong(journal, k->label));
