@@ -955,6 +955,23 @@ void PlayParticleRims(benchmark::State& state) {
     std::printf("particles as whole discs %.2f ms, rims cut %.2f ms: B/A %.3f\n", w, c, c / w);
 }
 
+// What drawing big particles as squares round their visible disc saves
+// against the sixteen-sided polygons they were: frames taking turns, both
+// with the shipped rim cut.
+void PlayParticleSquares(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    auto [polygons, squares] =
+        takeTurns(state, play, [&](bool on) { play.renderer->squareParticles = on; });
+    comparePictures(play, "particle_squares", [&](bool b) { play.renderer->squareParticles = b; });
+    const double p = median(polygons), q = median(squares);
+    state.counters["polygons_ms"] = p;
+    state.counters["shipped_ms"] = q;
+    std::printf("big particles as sixteen-sided polygons %.2f ms, as squares %.2f ms: B/A %.3f\n",
+                p, q, q / p);
+}
+
 // What fewer, brighter flames save: every glowing emitter gets a twin on
 // its object at GLOW_KEEP (default 0.5) of its rate with its cover divided
 // by that share (the same light summed over time); frames take turns
@@ -1129,6 +1146,7 @@ BENCHMARK(PlayOverFloor)->Apply(playStretch);
 BENCHMARK(PlayGroundDetail)->Apply(playStretch);
 BENCHMARK(PlayGroundChunks)->Apply(playStretch);
 BENCHMARK(PlayParticleRims)->Apply(playStretch);
+BENCHMARK(PlayParticleSquares)->Apply(playStretch);
 BENCHMARK(PlayFewerFlames)->Apply(playStretch);
 BENCHMARK(PlayPropSplit)->Apply(playStretch);
 BENCHMARK(PlayLakeFit)->Apply(playStretch);

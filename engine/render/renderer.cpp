@@ -295,7 +295,7 @@ void Renderer::drawCamera(const Camera& camera) {
                        {(passes & passGround) != 0, (passes & passProps) != 0, fitShadows});
     if (passes & passBlended) scene_->drawBlended(frame_, view, *cache_, meshSampler_, stats_);
     if (passes & passParticles) {
-        particles_->draw(frame_, view, particleRimCut, stats_);
+        particles_->draw(frame_, view, particleRimCut, !squareParticles, stats_);
         streaks_->draw(frame_, view, stats_);
     }
     ++stats_.cameras;

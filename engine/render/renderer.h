@@ -61,8 +61,15 @@ class Renderer : public Subsystem {
     // How much cover a big particle's soft rim may lose where it is left
     // undrawn (a share of full cover; 0 draws every disc whole). A faint puff
     // is cut nearer its middle than a dense one, so no pixel changes by more
-    // than this share of its contrast. The game keeps the default.
-    float particleRimCut = 0.02f;
+    // than this share of its contrast. The game keeps the default, which is
+    // small enough that the straight edge of a square round a pale puff on a
+    // dark sky does not show.
+    float particleRimCut = 0.01f;
+    // Big particles as squares round the visible part of their disc; off,
+    // as sixteen-sided polygons round it (the same picture but for rims
+    // fainter than the cut). The game keeps it on: fewer triangles cost a
+    // software rasteriser less than the corners' extra pixels.
+    bool squareParticles = true;
     // Blob shadows shaded per mesh only where they can reach it; off, over
     // the whole reach of every shadow (the same picture). The game keeps it on.
     bool fitShadows = true;
