@@ -972,6 +972,28 @@ void PlayParticleSquares(benchmark::State& state) {
                 p, q, q / p);
 }
 
+// What leaving the ground under the lake out of the grid's levels saves:
+// frames taking turns with the ground drawn whole and as shipped.
+void PlayGroundUnderLake(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    MeshRenderer* ground = play.world->findByName("Terrain")->get<MeshRenderer>();
+    const std::shared_ptr<const Mesh> shipped = ground->mesh;
+    auto whole = std::make_shared<Mesh>(*shipped);
+    whole->gridHidden.clear();
+    auto [all, fitted] =
+        takeTurns(state, play, [&](bool on) { ground->mesh = on ? shipped : whole; });
+    comparePictures(play, "ground_under_lake", [&](bool b) { ground->mesh = b ? shipped : whole; });
+    const double w = median(all), f = median(fitted);
+    state.counters["whole_ms"] = w;
+    state.counters["shipped_ms"] = f;
+    const auto left = std::count(shipped->gridHidden.begin(), shipped->gridHidden.end(), 1);
+    std::printf(
+        "ground drawn whole %.2f ms, without the %ld cells under the lake %.2f ms: B/A %.3f\n", w,
+        long(left), f, f / w);
+}
+
 // What fewer, brighter flames save: every glowing emitter gets a twin on
 // its object at GLOW_KEEP (default 0.5) of its rate with its cover divided
 // by that share (the same light summed over time); frames take turns
@@ -1147,6 +1169,7 @@ BENCHMARK(PlayGroundDetail)->Apply(playStretch);
 BENCHMARK(PlayGroundChunks)->Apply(playStretch);
 BENCHMARK(PlayParticleRims)->Apply(playStretch);
 BENCHMARK(PlayParticleSquares)->Apply(playStretch);
+BENCHMARK(PlayGroundUnderLake)->Apply(playStretch);
 BENCHMARK(PlayFewerFlames)->Apply(playStretch);
 BENCHMARK(PlayPropSplit)->Apply(playStretch);
 BENCHMARK(PlayLakeFit)->Apply(playStretch);

@@ -72,6 +72,18 @@ class GridChunker {
   private:
     uint32_t at(int x, int z) const { return uint32_t(z * columns_ + x); }
     Vec3 position(int x, int z) const { return mesh_.vertices[at(x, z)].position; }
+    // Whether every cell of the block of `size` cells a side holding (x, z)
+    // is hidden: a cell's vertices ease only towards heights of the coarser
+    // cell around it, which then all lie within hidden cells.
+    bool hidden(int x, int z, int size) const {
+        const int cellsX = columns_ - 1, cellsZ = rows_ - 1;
+        if (mesh_.gridHidden.size() != size_t(cellsX) * size_t(cellsZ)) return false;
+        const int x0 = x / size * size, z0 = z / size * size;
+        for (int cz = z0; cz < std::min(z0 + size, cellsZ); ++cz)
+            for (int cx = x0; cx < std::min(x0 + size, cellsX); ++cx)
+                if (!mesh_.gridHidden[size_t(cz) * size_t(cellsX) + size_t(cx)]) return false;
+        return true;
+    }
     bool onEdge(int x, int z) const {
         return x == 0 || z == 0 || x == columns_ - 1 || z == rows_ - 1;
     }
@@ -126,6 +138,7 @@ class GridChunker {
         };
         for (int z = z0; z < z1; z += step)
             for (int x = x0; x < x1; x += step) {
+                if (hidden(x, z, level + 1 < levels ? 2 * step : step)) continue;
                 const int xe = x + step, ze = z + step;
                 const bool fine[4] = {level > 0 && z == 0, level > 0 && xe == columns_ - 1,
                                       level > 0 && ze == rows_ - 1, level > 0 && x == 0};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -38,7 +39,8 @@ struct Chunked {
     float diagonal = 0.f;
     bool built = false;
 
-    Chunked() {
+    explicit Chunked(std::vector<uint8_t> hidden = {}) {
+        mesh->gridHidden = std::move(hidden);
         std::vector<GpuVertex> all(mesh->vertices.size());
         for (size_t i = 0; i < all.size(); ++i) all[i].vertex = mesh->vertices[i];
         built = buildGridChunks(*mesh, all, vertices, indices, chunks, levels, diagonal);
@@ -90,6 +92,63 @@ TEST(GridChunks, EveryLevelCoversItsChunkWithUpwardFaces) {
                 EXPECT_LT(t.size() / 3, size_t(fullTriangles)) << "level " << level;
             } else {
                 EXPECT_EQ(t.size() / 3, size_t(fullTriangles));
+            }
+        }
+    }
+}
+
+// Cells hidden behind something opaque are left out of a level only where
+// the whole coarser cell they ease into is hidden too; the levels leave out
+// no other triangle.
+TEST(GridChunks, HiddenCellsAreLeftOutWhereTheCellTheyEaseIntoIsHidden) {
+    struct Case {
+        const char* name;
+        int x, z, size;                 // the hidden block of cells
+        std::array<size_t, 3> leftOut;  // triangles left out per level
+    };
+    const Case cases[] = {
+        {"one cell", 3, 3, 1, {0, 0, 0}},
+        {"two aligned", 4, 4, 2, {8, 0, 0}},
+        {"four off the coarse cells", 2, 2, 4, {32, 0, 0}},
+        {"four aligned", 8, 8, 4, {32, 8, 2}},
+        {"eight aligned", 16, 16, 8, {128, 32, 8}},
+    };
+    const Chunked plain;
+    ASSERT_TRUE(plain.built);
+    auto count = [](const Chunked& g, int level) {
+        size_t n = 0;
+        for (const MeshChunk& c : g.chunks) n += g.triangles(c, level).size() / 3;
+        return n;
+    };
+    constexpr int kCells = kSide - 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> hidden(size_t(kCells * kCells), 0);
+        for (int z = c.z; z < c.z + c.size; ++z)
+            for (int x = c.x; x < c.x + c.size; ++x) hidden[size_t(z * kCells + x)] = 1;
+        const Chunked g(hidden);
+        ASSERT_TRUE(g.built);
+        ASSERT_EQ(g.levels, 3);
+        for (int level = 0; level < g.levels; ++level) {
+            EXPECT_EQ(count(plain, level) - count(g, level), c.leftOut[size_t(level)])
+                << "level " << level;
+            // Every triangle drawn lies outside the block or reaches out of it.
+            for (const MeshChunk& chunk : g.chunks) {
+                const std::vector<uint32_t> t = g.triangles(chunk, level);
+                for (size_t k = 0; k < t.size(); k += 3) {
+                    Vec3 lo(1e9f), hi(-1e9f);
+                    for (size_t v = 0; v < 3; ++v) {
+                        lo = glm::min(lo, g.at(t[k + v], false));
+                        hi = glm::max(hi, g.at(t[k + v], false));
+                    }
+                    const bool inside = lo.x >= float(c.x) * kCell && lo.z >= float(c.z) * kCell &&
+                                        hi.x <= float(c.x + c.size) * kCell &&
+                                        hi.z <= float(c.z + c.size) * kCell;
+                    const int region = level + 1 < g.levels ? 2 << level : 1 << level;
+                    EXPECT_FALSE(inside && c.size >= region && c.x % region == 0 &&
+                                 c.z % region == 0)
+                        << "level " << level;
+                }
             }
         }
     }
