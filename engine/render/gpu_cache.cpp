@@ -143,6 +143,7 @@ void GpuCache::upload(GpuMesh& slot, const Mesh& mesh) {
     slot.chunks.clear();
     slot.detailLevels = 1;
     slot.chunkDiagonal = 0.f;
+    slot.hiddenFrom = mesh.gridHiddenFrom;
     bool grid = false;
     if (!valid) {
         logError("mesh: an index points past its ", limit, " vertices; not drawn");

@@ -35,6 +35,9 @@ struct MeshChunk {
     // (-z, +x, +z, -x) against a coarser neighbour, and those neighbours'
     // places in the chunk list (-1 past the grid's edge).
     std::array<std::array<ChunkRun, 4>, kDetailLevels> seams{};
+    // Per level, the cells Mesh::gridHidden hides, drawn only for an eye
+    // below the mesh's gridHiddenFrom.
+    std::array<ChunkRun, kDetailLevels> hidden{};
     std::array<int, 4> neighbours{-1, -1, -1, -1};
 };
 
@@ -49,6 +52,7 @@ struct GpuMesh {
     // detail they have, and the longest diagonal of a chunk.
     int detailLevels = 1;
     float chunkDiagonal = 0.f;
+    float hiddenFrom = 0.f;  // Mesh::gridHiddenFrom
 };
 
 struct GpuTexture {

@@ -380,6 +380,8 @@ void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, cons
     for (auto& c : levelCounts_) c.clear();
     for (auto& o : levelOffsets_) o.clear();
     const std::vector<MeshChunk>& chunks = m.gpu->chunks;
+    // What the mesh hides under something opaque shows to an eye below it.
+    const bool underHiding = (glm::inverse(m.model) * Vec4(view.eye, 1.f)).y < m.gpu->hiddenFrom;
     // Each chunk's level, -1 out of view: a seam with a neighbour out of
     // view lies out of view too.
     chunkLevels_.assign(chunks.size(), -1);
@@ -417,6 +419,7 @@ void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, cons
             }
         };
         add(c.levels[size_t(level)]);
+        if (underHiding) add(c.hidden[size_t(level)]);
         ++stats.chunksDrawn;
         for (size_t side = 0; side < 4; ++side) {
             const int n = c.neighbours[side];

@@ -83,6 +83,7 @@ SceneObject& buildTerrain(World& world, const WorldSettings& s, const GroundLook
     paintGround(*mesh, g, s, shape.origin());
     mesh->gridChunks = s.chunks;
     mesh->gridHidden = groundUnderTheLake(s, heights, shape.origin());
+    mesh->gridHiddenFrom = s.waterLevel - shape.origin().y;
     look.mesh = mesh;
     look.detailDistances = s.detailDistances;
     look.detailEaseFrom = s.detailEaseFrom;

@@ -52,6 +52,13 @@ struct Chunked {
         return {indices.begin() + ptrdiff_t(first),
                 indices.begin() + ptrdiff_t(first + size_t(run.count))};
     }
+    // The triangles of one chunk's level that are hidden from above.
+    std::vector<uint32_t> hiddenTriangles(const MeshChunk& c, int level) const {
+        const ChunkRun& run = c.hidden[size_t(level)];
+        const size_t first = run.byteOffset / sizeof(uint32_t);
+        return {indices.begin() + ptrdiff_t(first),
+                indices.begin() + ptrdiff_t(first + size_t(run.count))};
+    }
     // Where a vertex is drawn, fully eased into the next level or not.
     Vec3 at(uint32_t i, bool eased) const {
         Vec3 p = vertices[i].base.vertex.position;
@@ -132,6 +139,11 @@ TEST(GridChunks, HiddenCellsAreLeftOutWhereTheCellTheyEaseIntoIsHidden) {
         for (int level = 0; level < g.levels; ++level) {
             EXPECT_EQ(count(plain, level) - count(g, level), c.leftOut[size_t(level)])
                 << "level " << level;
+            // Those left out are the hidden run, for an eye below the hiding.
+            size_t hiddenRun = 0;
+            for (const MeshChunk& chunk : g.chunks)
+                hiddenRun += g.hiddenTriangles(chunk, level).size() / 3;
+            EXPECT_EQ(hiddenRun, c.leftOut[size_t(level)]) << "level " << level;
             // Every triangle drawn lies outside the block or reaches out of it.
             for (const MeshChunk& chunk : g.chunks) {
                 const std::vector<uint32_t> t = g.triangles(chunk, level);
@@ -287,6 +299,44 @@ TEST(GridChunks, MeshesThatAreNoWholeGridAreLeftAlone) {
 // Seen from above with the far parts at the coarsest level and the middle
 // easing, no pixel of the clear colour shows through the ground; also with
 // distances out of order and too close together, which the renderer spaces.
+// The hidden cells are left out for an eye above the height they are hidden
+// from, and drawn for one below it: a flat grid with a hidden square, seen
+// from above and from below its hiding height (both above the grid).
+TEST(GridChunks, HiddenCellsShowOnlyToAnEyeBelowTheirHidingHeight) {
+    for (const bool below : {false, true}) {
+        SCOPED_TRACE(below ? "eye below" : "eye above");
+        std::string error;
+        auto world = makeWindowWorld(160, 120, &error);
+        ASSERT_TRUE(world) << error;
+        const int side = 129;
+        SceneObject& cam = world->create("Camera");
+        cam.setPosition(Vec3(128.f, below ? 20.f : 40.f, 60.f));
+        cam.lookAt(Vec3(128.f, 0.f, 128.f));
+        cam.add<Camera>(CameraDef{
+            .fieldOfView = 60.f, .clearColour = Vec4(1.f, 0.f, 1.f, 1.f), .clearToSky = false});
+        world->create("Sun").add<Light>();
+        auto& look = world->create("Ground").add<MeshRenderer>();
+        auto mesh = Mesh::terrain(side, side, 2.f, std::vector<float>(size_t(side * side), 0.f));
+        const int cells = side - 1;
+        mesh->gridHidden.assign(size_t(cells * cells), 0);
+        for (int z = 48; z < 80; ++z)
+            for (int x = 48; x < 80; ++x) mesh->gridHidden[size_t(z * cells + x)] = 1;
+        mesh->gridHiddenFrom = 30.f;
+        look.mesh = mesh;
+        look.material.colour = Vec4(0.3f, 0.6f, 0.3f, 1.f);
+        world->frame();
+        const Frame f = lastFrame(*world);
+        ASSERT_EQ(f.width, 160);
+        // The middle of the view looks at the hidden square's middle.
+        const uint8_t* p = f.at(80, 60);
+        const bool clear = p[0] > 200 && p[1] < 60 && p[2] > 200;
+        EXPECT_EQ(clear, !below);
+        // The ground around it is drawn either way.
+        const uint8_t* q = f.at(80, 110);
+        EXPECT_FALSE(q[0] > 200 && q[1] < 60 && q[2] > 200);
+    }
+}
+
 // Cameras a little apart round the seams at every chunk size: the odd pixel
 // a rasteriser's rounding leaves between a finer and a coarser chunk shows
 // at one spot and not at the next.
