@@ -291,8 +291,14 @@ void Renderer::drawCamera(const Camera& camera) {
     view.forward = o.forward();
 
     if (sky) scene_->drawSky(frame_, view);
+    // A software rasteriser starts on what it was given only at a flush:
+    // handed the sky, and then the opaque meshes, its threads shade those
+    // while this thread works out the rest of the frame, instead of waiting
+    // idle until the end. The picture is the same.
+    if (flushBetweenPasses) glFlush();
     scene_->drawOpaque(frame_, view, *cache_, meshSampler_, stats_,
                        {(passes & passGround) != 0, (passes & passProps) != 0, fitShadows});
+    if (flushBetweenPasses) glFlush();
     if (passes & passBlended) scene_->drawBlended(frame_, view, *cache_, meshSampler_, stats_);
     if (passes & passParticles) {
         particles_->draw(frame_, view, particleRimCut, stats_);

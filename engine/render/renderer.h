@@ -66,6 +66,11 @@ class Renderer : public Subsystem {
     // Blob shadows shaded per mesh only where they can reach it; off, over
     // the whole reach of every shadow (the same picture). The game keeps it on.
     bool fitShadows = true;
+    // The sky and the opaque meshes flushed to the driver as soon as they
+    // are drawn, so a software rasteriser's threads shade them while the
+    // rest of the frame is worked out; off, the whole frame goes at its end
+    // (the same picture, for measuring). The game keeps it on.
+    bool flushBetweenPasses = true;
 
     // The last drawn frame as RGBA rows from the top; false before the first frame.
     bool readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;

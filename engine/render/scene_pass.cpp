@@ -37,6 +37,12 @@ void fillInstance(const PreparedMesh& m, MeshInstance& out) {
     std::memcpy(out.emissive, glm::value_ptr(mat.emissive), sizeof(out.emissive));
 }
 
+void countRuns(const std::vector<GLsizei>& counts, FrameStats& stats) {
+    ++stats.drawCalls;
+    stats.chunkRuns += int(counts.size());
+    for (GLsizei c : counts) stats.meshTriangles += c / 3;
+}
+
 void applyBlend(BlendMode blend) {
     if (blend == BlendMode::opaque) {
         glDisable(GL_BLEND);
@@ -243,6 +249,7 @@ void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCa
             glDrawElementsInstanced(GL_TRIANGLES, first.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                     GLsizei(end - i));
             ++stats.drawCalls;
+            stats.meshTriangles += first.gpu->indexCount / 3 * int(end - i);
             for (size_t k = i; k < end && mat.lit; ++k) {
                 const PreparedMesh& item = *items_[k].mesh;
                 if (!underAShadow(frame, item.boundsMin, item.boundsMax)) continue;
@@ -338,6 +345,7 @@ void ScenePass::drawShadows(const RenderFrame& frame, const ViewSetup& view, Gpu
             glDrawElementsInstanced(GL_TRIANGLES, r.mesh->gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                     GLsizei(r.end - r.first));
             ++stats.drawCalls;
+            stats.meshTriangles += r.mesh->gpu->indexCount / 3 * int(r.end - r.first);
             continue;
         }
         // The same levels and easing as the chunks were drawn with, so the
@@ -351,7 +359,7 @@ void ScenePass::drawShadows(const RenderFrame& frame, const ViewSetup& view, Gpu
             if (morph) glUniform2fv(mesh_[currentProgram_].morph, 1, &plan.ease[size_t(level)].x);
             glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT,
                                 r.offsets[size_t(level)].data(), GLsizei(counts.size()));
-            ++stats.drawCalls;
+            countRuns(counts, stats);
         }
     }
     glBindVertexArray(0);
@@ -430,7 +438,7 @@ void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, cons
         if (morph) glUniform2fv(mesh_[currentProgram_].morph, 1, &plan.ease[size_t(level)].x);
         glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT,
                             levelOffsets_[size_t(level)].data(), GLsizei(counts.size()));
-        ++stats.drawCalls;
+        countRuns(counts, stats);
     }
 }
 
