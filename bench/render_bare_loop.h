@@ -545,6 +545,26 @@ void main() { fragColour = vec4(0.45, 0.62, 0.85, 1.0); }
         SDL_GL_SwapWindow(window_);
     }
 
+    // The same frame presented as the game presents its own: the previous
+    // frame is waited for just before the swap, so one frame is in flight.
+    void frameInFlight() {
+        glViewport(0, 0, width_, height_);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(program_);
+        glBindVertexArray(vao_);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindVertexArray(0);
+        if (inFlight_) {
+            glClientWaitSync(inFlight_, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+            glDeleteSync(inFlight_);
+        }
+        SDL_GL_SwapWindow(window_);
+        inFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
+
   private:
     static bool fail(std::string* error) {
         if (error) *error = SDL_GetError();
@@ -554,6 +574,7 @@ void main() { fragColour = vec4(0.45, 0.62, 0.85, 1.0); }
     SDL_GLContext context_ = nullptr;
     int width_ = 0, height_ = 0;
     GLuint program_ = 0, vao_ = 0;
+    GLsync inFlight_ = nullptr;
 };
 
 }  // namespace bare

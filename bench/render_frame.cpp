@@ -613,6 +613,56 @@ void PlayOverFloor(benchmark::State& state) {
         m, 1000.0 / m, percentile(frames, 0.95), f, m / f, median(cpu));
 }
 
+// The same figure with both loops presenting as the game does, one frame in
+// flight: the next frame is built on this thread while the rasteriser's
+// threads draw the last one. The two take turns in blocks, since a frame in
+// flight cannot be shared between two contexts; the first frames of each
+// block fill the pipeline and are not counted.
+void PlayInFlightOverFloor(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    bare::FloorLoop floor;
+    if (!openFloor(state, floor)) return;
+    constexpr int kBlock = 12, kFill = 2;
+    std::vector<double> frames, floors;
+    int inBlock = 0;
+    bool playTurn = true;
+    Clock::time_point last;
+    for (auto _ : state) {
+        if (inBlock == 0) {
+            if (playTurn)
+                play.makeCurrent();
+            else
+                floor.makeCurrent();
+            last = Clock::now();
+        }
+        if (playTurn)
+            play.world->frame();
+        else
+            floor.frameInFlight();
+        const auto now = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        if (inBlock >= kFill) (playTurn ? frames : floors).push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        if (++inBlock == kBlock) {
+            glFinish();
+            inBlock = 0;
+            playTurn = !playTurn;
+        }
+    }
+    const double m = median(frames), f = median(floors);
+    state.counters["play_median_ms"] = m;
+    state.counters["play_p95_ms"] = percentile(frames, 0.95);
+    state.counters["floor_median_ms"] = f;
+    state.counters["ratio"] = m / f;
+    std::printf(
+        "in flight: play median %.2f ms (%.1f fps), 95th percentile %.2f ms; floor %.2f ms; "
+        "ratio %.2f\n",
+        m, 1000.0 / m, percentile(frames, 0.95), f, m / f);
+}
+
 // What each pass costs: frames taking turns with one pass left out each
 // (the others all drawn), so drift on the machine hits every case alike.
 void PlayPassSplit(benchmark::State& state) {
@@ -1161,6 +1211,7 @@ void playStretch(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(PlayOverFloor)->Apply(playStretch);
+BENCHMARK(PlayInFlightOverFloor)->Apply(playStretch);
 BENCHMARK(PlayGroundDetail)->Apply(playStretch);
 BENCHMARK(PlayGroundChunks)->Apply(playStretch);
 BENCHMARK(PlayParticleRims)->Apply(playStretch);
