@@ -880,6 +880,44 @@ void PlayEarlyFlush(benchmark::State& state) {
     std::printf("flushed at the end %.2f ms, between passes %.2f ms: B/A %.3f\n", a, b, b / a);
 }
 
+// The same with the frames presented as the game presents them, one frame
+// in flight: the two ways take turns in blocks, the first frames of each
+// block filling the pipeline and not counted.
+void PlayInFlightEarlyFlush(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    play.makeCurrent();
+    constexpr int kBlock = 12, kFill = 2;
+    std::vector<double> times[2];
+    int inBlock = 0;
+    bool between = false;
+    Clock::time_point last;
+    for (auto _ : state) {
+        if (inBlock == 0) {
+            play.renderer->flushBetweenPasses = between;
+            last = Clock::now();
+        }
+        play.world->frame();
+        const auto now = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        if (inBlock >= kFill) times[between].push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        if (++inBlock == kBlock) {
+            glFinish();
+            inBlock = 0;
+            between = !between;
+        }
+    }
+    play.renderer->flushBetweenPasses = true;
+    const double a = median(times[0]), b = median(times[1]);
+    state.counters["flushed_at_end_ms"] = a;
+    state.counters["flushed_between_passes_ms"] = b;
+    std::printf("in flight: flushed at the end %.2f ms, between passes %.2f ms: B/A %.3f\n", a, b,
+                b / a);
+}
+
 // The trees' crown as the cone builder made it before its tips met in one
 // point and its base lost the fan round the middle: a side triangle and a
 // sliver per segment, and a fan of `segments` triangles under it.
@@ -1223,6 +1261,7 @@ BENCHMARK(PlayCrowns)->Apply(playStretch);
 BENCHMARK(PlayHudFetches)->Apply(playStretch);
 BENCHMARK(PlayPassSplit)->Apply(playStretch);
 BENCHMARK(PlayEarlyFlush)->Apply(playStretch);
+BENCHMARK(PlayInFlightEarlyFlush)->Apply(playStretch);
 
 }  // namespace
 

@@ -57,6 +57,7 @@ Renderer::~Renderer() {
     glDeleteSamplers(1, &meshSampler_);
     glDeleteSamplers(1, &guiSampler_);
     glDeleteBuffers(1, &keptPixels_);
+    if (lastFrameDone_) glDeleteSync(GLsync(lastFrameDone_));
 }
 
 bool Renderer::start(RenderSurface& surface, std::shared_ptr<const Font> font, std::string* error) {
@@ -291,14 +292,10 @@ void Renderer::drawCamera(const Camera& camera) {
     view.forward = o.forward();
 
     if (sky) scene_->drawSky(frame_, view);
-    // A software rasteriser starts on what it was given only at a flush:
-    // handed the sky, and then the opaque meshes, its threads shade those
-    // while this thread works out the rest of the frame, instead of waiting
-    // idle until the end. The picture is the same.
-    if (flushBetweenPasses) glFlush();
+    handOver();
     scene_->drawOpaque(frame_, view, *cache_, meshSampler_, stats_,
                        {(passes & passGround) != 0, (passes & passProps) != 0, fitShadows});
-    if (flushBetweenPasses) glFlush();
+    handOver();
     if (passes & passBlended) scene_->drawBlended(frame_, view, *cache_, meshSampler_, stats_);
     if (passes & passParticles) {
         particles_->draw(frame_, view, particleRimCut, stats_);
@@ -307,11 +304,29 @@ void Renderer::drawCamera(const Camera& camera) {
     ++stats_.cameras;
 }
 
+// A software rasteriser starts on what it was given only at a flush. When
+// its threads are idle (the last frame is done: a capped frame rate, or a
+// frame waited out), handing over the sky and then the opaque meshes lets
+// them shade those while this thread works out the rest of the frame. While
+// the last frame is still being drawn they are busy anyway, and splitting
+// this one would only make this thread wait for the driver's next free
+// batch. The picture is the same either way.
+void Renderer::handOver() {
+    if (!flushBetweenPasses) return;
+    if (lastFrameDone_) {
+        const GLenum state = glClientWaitSync(GLsync(lastFrameDone_), 0, 0);
+        if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED) return;
+    }
+    glFlush();
+}
+
 void Renderer::renderGui(const GuiPass& gui) {
     if (!started_ || drawableEmpty_) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (passes & passGui) gui_->draw(gui, drawable_, *cache_, guiSampler_, stats_);
     if (keepFrames) keepFrame();
+    if (lastFrameDone_) glDeleteSync(GLsync(lastFrameDone_));
+    lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 // The window's back buffer is gone after the swap; a copy on the GPU keeps

@@ -67,9 +67,10 @@ class Renderer : public Subsystem {
     // the whole reach of every shadow (the same picture). The game keeps it on.
     bool fitShadows = true;
     // The sky and the opaque meshes flushed to the driver as soon as they
-    // are drawn, so a software rasteriser's threads shade them while the
-    // rest of the frame is worked out; off, the whole frame goes at its end
-    // (the same picture, for measuring). The game keeps it on.
+    // are drawn when the last frame is done, so a software rasteriser's
+    // threads shade them while the rest of the frame is worked out; off, the
+    // whole frame goes at its end (the same picture, for measuring). The
+    // game keeps it on.
     bool flushBetweenPasses = true;
 
     // The last drawn frame as RGBA rows from the top; false before the first frame.
@@ -101,6 +102,9 @@ class Renderer : public Subsystem {
     void gatherStreaks(const ParticleEmitter& e);
     void drawCamera(const Camera& camera);
     void keepFrame();
+    // Flushes what is drawn so far when the last frame is done (see
+    // flushBetweenPasses).
+    void handOver();
 
     static uint32_t nextOwnerId();
 
@@ -117,7 +121,8 @@ class Renderer : public Subsystem {
     std::unique_ptr<StreakPass> streaks_;
     std::unique_ptr<GuiRenderer> gui_;
     uint32_t meshSampler_ = 0, guiSampler_ = 0;
-    uint32_t keptPixels_ = 0;  // pixel buffer with the last frame, rows bottom up
+    uint32_t keptPixels_ = 0;        // pixel buffer with the last frame, rows bottom up
+    void* lastFrameDone_ = nullptr;  // fence after the last frame's commands (a GLsync)
     int keptWidth_ = 0, keptHeight_ = 0;
 
     std::vector<Camera*> cameras_;
