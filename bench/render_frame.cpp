@@ -918,6 +918,22 @@ void PlayInFlightEarlyFlush(benchmark::State& state) {
                 b / a);
 }
 
+// What setting a batch's instance pointers only when they change saves:
+// frames taking turns with them set for every batch.
+void PlaySameInstanceBinds(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    auto [every, changed] =
+        takeTurns(state, play, [&](bool b) { play.renderer->skipSameInstanceBinds = b; });
+    comparePictures(play, "instance_binds",
+                    [&](bool b) { play.renderer->skipSameInstanceBinds = b; });
+    const double a = median(every), b = median(changed);
+    std::printf(
+        "instance pointers set for every batch %.2f ms, when they change %.2f ms: B/A %.3f\n", a, b,
+        b / a);
+}
+
 // The trees' crown as the cone builder made it before its tips met in one
 // point and its base lost the fan round the middle: a side triangle and a
 // sliver per segment, and a fan of `segments` triangles under it.
@@ -1262,6 +1278,7 @@ BENCHMARK(PlayHudFetches)->Apply(playStretch);
 BENCHMARK(PlayPassSplit)->Apply(playStretch);
 BENCHMARK(PlayEarlyFlush)->Apply(playStretch);
 BENCHMARK(PlayInFlightEarlyFlush)->Apply(playStretch);
+BENCHMARK(PlaySameInstanceBinds)->Apply(playStretch);
 
 }  // namespace
 

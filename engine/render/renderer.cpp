@@ -115,6 +115,7 @@ void Renderer::render() {
     surface_->makeCurrent();
     drawable_ = surface_->drawableSize();
     if (++frames_ % 60 == 0) cache_->sweep();
+    cache_->skipSameInstances = skipSameInstanceBinds;
     // Minimised, or resized to nothing: keep running, draw nothing.
     drawableEmpty_ = drawable_.x < 1.f || drawable_.y < 1.f;
     if (drawableEmpty_) return;

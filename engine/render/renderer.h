@@ -72,6 +72,9 @@ class Renderer : public Subsystem {
     // whole frame goes at its end (the same picture, for measuring). The
     // game keeps it on.
     bool flushBetweenPasses = true;
+    // A batch's instance pointers set only when they change; off, for every
+    // batch (the same picture, for measuring). The game keeps it on.
+    bool skipSameInstanceBinds = true;
 
     // The last drawn frame as RGBA rows from the top; false before the first frame.
     bool readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;

@@ -242,7 +242,7 @@ void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCa
         applyBlend(mat.blend);
         glBindTexture(GL_TEXTURE_2D, first.texture.name);
         glBindVertexArray(first.gpu->vao);
-        cache.bindInstances(i);
+        cache.bindInstances(*first.gpu, i);
         Receiver receiver{&first, i, end, {}, {}};
         if (first.gpu->chunks.empty()) {
             useMeshProgram(false, first);
@@ -339,7 +339,7 @@ void ScenePass::drawShadows(const RenderFrame& frame, const ViewSetup& view, Gpu
         if (rect.z <= rect.x || rect.w <= rect.y) continue;
         glScissor(GLint(rect.x), GLint(rect.y), GLsizei(rect.z - rect.x), GLsizei(rect.w - rect.y));
         glBindVertexArray(r.mesh->gpu->vao);
-        cache.bindInstances(r.first);
+        cache.bindInstances(*r.mesh->gpu, r.first);
         if (!r.chunked()) {
             useMeshProgram(true, *r.mesh);
             glDrawElementsInstanced(GL_TRIANGLES, r.mesh->gpu->indexCount, GL_UNSIGNED_INT, nullptr,
