@@ -119,6 +119,9 @@ void Renderer::render() {
     // Minimised, or resized to nothing: keep running, draw nothing.
     drawableEmpty_ = drawable_.x < 1.f || drawable_.y < 1.f;
     if (drawableEmpty_) return;
+    // Set before this frame's first command: done once the earlier frames are.
+    if (lastFrameDone_) glDeleteSync(GLsync(lastFrameDone_));
+    lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 
     gather();
     drawOrder_.clear();
@@ -326,8 +329,6 @@ void Renderer::renderGui(const GuiPass& gui) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (passes & passGui) gui_->draw(gui, drawable_, *cache_, guiSampler_, stats_);
     if (keepFrames) keepFrame();
-    if (lastFrameDone_) glDeleteSync(GLsync(lastFrameDone_));
-    lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 // The window's back buffer is gone after the swap; a copy on the GPU keeps

@@ -125,7 +125,7 @@ class Renderer : public Subsystem {
     std::unique_ptr<GuiRenderer> gui_;
     uint32_t meshSampler_ = 0, guiSampler_ = 0;
     uint32_t keptPixels_ = 0;        // pixel buffer with the last frame, rows bottom up
-    void* lastFrameDone_ = nullptr;  // fence after the last frame's commands (a GLsync)
+    void* lastFrameDone_ = nullptr;  // fence before this frame's commands (a GLsync)
     int keptWidth_ = 0, keptHeight_ = 0;
 
     std::vector<Camera*> cameras_;
