@@ -208,7 +208,14 @@ void GpuCache::upload(GpuMesh& slot, const Mesh& mesh) {
         glVertexAttribDivisor(loc, 1);
     }
     bindInstances(0);
+    slot.boundFirst = 0;
     glBindVertexArray(0);
+}
+
+void GpuCache::bindInstances(const GpuMesh& mesh, size_t first) const {
+    if (skipSameInstances && mesh.boundFirst == first) return;
+    mesh.boundFirst = first;
+    bindInstances(first);
 }
 
 void GpuCache::bindInstances(size_t first) const {

@@ -53,6 +53,9 @@ struct GpuMesh {
     int detailLevels = 1;
     float chunkDiagonal = 0.f;
     float hiddenFrom = 0.f;  // Mesh::gridHiddenFrom
+    // The first instance its vertex array reads from the instance buffer: a
+    // note of GL state, kept so the pointers are not set again to the same.
+    mutable size_t boundFirst = 0;
 };
 
 struct GpuTexture {
@@ -105,6 +108,13 @@ class GpuCache {
     GpuTarget target(const std::shared_ptr<RenderTexture>& target);
     // Points the bound mesh's instance attributes at instance `first`.
     void bindInstances(size_t first) const;
+    // Points the mesh's vertex array (bound) at instance `first`, unless it
+    // already reads from there: setting the pointers again costs the
+    // driver a check of the vertex layout at the next draw, and most
+    // batches start at the same instance frame after frame.
+    void bindInstances(const GpuMesh& mesh, size_t first) const;
+    // Off, the pointers are set for every batch (for measuring).
+    bool skipSameInstances = true;
     // Frees copies whose source is gone, and released render targets.
     void sweep();
 

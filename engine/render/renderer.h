@@ -73,6 +73,15 @@ class Renderer : public Subsystem {
     // Blob shadows shaded per mesh only where they can reach it; off, over
     // the whole reach of every shadow (the same picture). The game keeps it on.
     bool fitShadows = true;
+    // The sky and the opaque meshes flushed to the driver as soon as they
+    // are drawn when the last frame is done, so a software rasteriser's
+    // threads shade them while the rest of the frame is worked out; off, the
+    // whole frame goes at its end (the same picture, for measuring). The
+    // game keeps it on.
+    bool flushBetweenPasses = true;
+    // A batch's instance pointers set only when they change; off, for every
+    // batch (the same picture, for measuring). The game keeps it on.
+    bool skipSameInstanceBinds = true;
 
     // The last drawn frame as RGBA rows from the top; false before the first frame.
     bool readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
@@ -103,6 +112,9 @@ class Renderer : public Subsystem {
     void gatherStreaks(const ParticleEmitter& e);
     void drawCamera(const Camera& camera);
     void keepFrame();
+    // Flushes what is drawn so far when the last frame is done (see
+    // flushBetweenPasses).
+    void handOver();
 
     static uint32_t nextOwnerId();
 
@@ -119,7 +131,8 @@ class Renderer : public Subsystem {
     std::unique_ptr<StreakPass> streaks_;
     std::unique_ptr<GuiRenderer> gui_;
     uint32_t meshSampler_ = 0, guiSampler_ = 0;
-    uint32_t keptPixels_ = 0;  // pixel buffer with the last frame, rows bottom up
+    uint32_t keptPixels_ = 0;        // pixel buffer with the last frame, rows bottom up
+    void* lastFrameDone_ = nullptr;  // fence before this frame's commands (a GLsync)
     int keptWidth_ = 0, keptHeight_ = 0;
 
     std::vector<Camera*> cameras_;
