@@ -514,12 +514,18 @@ struct PlayRun {
         if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
     }
     void makeCurrent() { SDL_GL_MakeCurrent(window, context); }
+    // The calling thread's CPU time in the last frame: our own work and
+    // what the driver does on this thread (state, vertex shading, binning).
+    double lastCpuMs = 0.0;
     // One frame, waited out on the GPU.
     double frame() {
         makeCurrent();
         const auto start = Clock::now();
+        const double cpu = threadCpuMs();
         world->frame();
-        return finishMs(start);
+        const double ms = finishMs(start);
+        lastCpuMs = threadCpuMs() - cpu;
+        return ms;
     }
 };
 
@@ -530,14 +536,21 @@ template <class SetSecond>
 std::pair<std::vector<double>, std::vector<double>> takeTurns(benchmark::State& state,
                                                               PlayRun& play,
                                                               SetSecond&& setSecond) {
-    std::vector<double> first, second;
+    std::vector<double> first, second, cpu[2];
     size_t turn = 0;
     for (auto _ : state) {
         const bool isSecond = turn++ % 2 == 1;
         setSecond(isSecond);
         std::vector<double>& times = isSecond ? second : first;
         times.push_back(play.frame());
+        cpu[isSecond].push_back(play.lastCpuMs);
         state.SetIterationTime(times.back() / 1000.0);
+    }
+    if (!first.empty() && !second.empty()) {
+        const double a = median(cpu[0]), b = median(cpu[1]);
+        std::printf("calling thread: A %.2f ms, B %.2f ms of CPU a frame: B/A %.3f\n", a, b, b / a);
+        state.counters["caller_cpu_a_ms"] = a;
+        state.counters["caller_cpu_b_ms"] = b;
     }
     return {std::move(first), std::move(second)};
 }
@@ -567,9 +580,10 @@ void PlayOverFloor(benchmark::State& state) {
     if (!play.open(state)) return;
     bare::FloorLoop floor;
     if (!openFloor(state, floor)) return;
-    std::vector<double> frames, floors;
+    std::vector<double> frames, floors, cpu;
     for (auto _ : state) {
         frames.push_back(play.frame());
+        cpu.push_back(play.lastCpuMs);
         floors.push_back(floorFrame(floor));
         state.SetIterationTime((frames.back() + floors.back()) / 1000.0);
     }
@@ -587,13 +601,16 @@ void PlayOverFloor(benchmark::State& state) {
     state.counters["play_fps"] = 1000.0 / m;
     state.counters["floor_median_ms"] = f;
     state.counters["ratio"] = m / f;
+    state.counters["caller_cpu_ms"] = median(cpu);
     const FrameStats& st = play.renderer->stats();
     state.counters["draw_calls"] = st.drawCalls;
+    state.counters["chunk_runs"] = st.chunkRuns;
+    state.counters["mesh_triangles"] = st.meshTriangles;
     state.counters["particles"] = st.particles;
     std::printf(
         "play frame: median %.2f ms (%.1f fps), 95th percentile %.2f ms; floor %.2f ms; "
-        "ratio %.2f\n",
-        m, 1000.0 / m, percentile(frames, 0.95), f, m / f);
+        "ratio %.2f; calling thread %.2f ms of CPU\n",
+        m, 1000.0 / m, percentile(frames, 0.95), f, m / f, median(cpu));
 }
 
 // The same figure with both loops presenting as the game does, one frame in
@@ -657,33 +674,35 @@ void PlayPassSplit(benchmark::State& state) {
     struct Case {
         const char* name;
         uint32_t off;
-        std::vector<double> ms;
+        std::vector<double> ms, cpu;
     };
-    std::vector<Case> cases = {{"whole frame", 0, {}},
-                               {"no sky", Renderer::passSky, {}},
-                               {"no ground", Renderer::passGround, {}},
-                               {"no props", Renderer::passProps, {}},
-                               {"no water", Renderer::passBlended, {}},
-                               {"no particles", Renderer::passParticles, {}},
-                               {"no HUD", Renderer::passGui, {}},
-                               {"no fade", Renderer::passTargets, {}},
-                               {"sky alone", ~uint32_t(Renderer::passSky), {}},
-                               {"HUD alone", ~uint32_t(Renderer::passGui), {}},
-                               {"nothing", Renderer::passAll, {}}};
+    std::vector<Case> cases = {{"whole frame", 0, {}, {}},
+                               {"no sky", Renderer::passSky, {}, {}},
+                               {"no ground", Renderer::passGround, {}, {}},
+                               {"no props", Renderer::passProps, {}, {}},
+                               {"no water", Renderer::passBlended, {}, {}},
+                               {"no particles", Renderer::passParticles, {}, {}},
+                               {"no HUD", Renderer::passGui, {}, {}},
+                               {"no fade", Renderer::passTargets, {}, {}},
+                               {"sky alone", ~uint32_t(Renderer::passSky), {}, {}},
+                               {"HUD alone", ~uint32_t(Renderer::passGui), {}, {}},
+                               {"nothing", Renderer::passAll, {}, {}}};
     std::vector<double> floors;
     size_t turn = 0;
     for (auto _ : state) {
         Case& c = cases[turn++ % cases.size()];
         play.renderer->passes = Renderer::passAll & ~c.off;
         c.ms.push_back(play.frame());
+        c.cpu.push_back(play.lastCpuMs);
         floors.push_back(floorFrame(floor));
         state.SetIterationTime((c.ms.back() + floors.back()) / 1000.0);
     }
     const double whole = median(cases[0].ms);
-    std::printf("%-14s %9s %8s\n", "case", "median", "share");
+    std::printf("%-14s %9s %8s %14s\n", "case", "median", "share", "calling thread");
     for (const Case& c : cases) {
         const double m = median(c.ms);
-        std::printf("%-14s %6.2f ms %7.1f %%\n", c.name, m, 100.0 * (whole - m) / whole);
+        std::printf("%-14s %6.2f ms %7.1f %% %11.2f ms\n", c.name, m, 100.0 * (whole - m) / whole,
+                    median(c.cpu));
         state.counters[std::string(c.name)] = m;
     }
     std::printf("%-14s %6.2f ms\n", "floor", median(floors));
@@ -845,6 +864,76 @@ void PlayShadowFit(benchmark::State& state) {
                 w, f, f / w);
 }
 
+// What flushing the sky and the opaque meshes to the driver as soon as they
+// are drawn saves: frames taking turns with the whole frame flushed at its
+// end and flushed between passes.
+void PlayEarlyFlush(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    auto [atEnd, between] =
+        takeTurns(state, play, [&](bool b) { play.renderer->flushBetweenPasses = b; });
+    comparePictures(play, "early_flush", [&](bool b) { play.renderer->flushBetweenPasses = b; });
+    const double a = median(atEnd), b = median(between);
+    state.counters["flushed_at_end_ms"] = a;
+    state.counters["flushed_between_passes_ms"] = b;
+    std::printf("flushed at the end %.2f ms, between passes %.2f ms: B/A %.3f\n", a, b, b / a);
+}
+
+// The same with the frames presented as the game presents them, one frame
+// in flight: the two ways take turns in blocks, the first frames of each
+// block filling the pipeline and not counted.
+void PlayInFlightEarlyFlush(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    play.makeCurrent();
+    constexpr int kBlock = 12, kFill = 2;
+    std::vector<double> times[2];
+    int inBlock = 0;
+    bool between = false;
+    Clock::time_point last;
+    for (auto _ : state) {
+        if (inBlock == 0) {
+            play.renderer->flushBetweenPasses = between;
+            last = Clock::now();
+        }
+        play.world->frame();
+        const auto now = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        if (inBlock >= kFill) times[between].push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        if (++inBlock == kBlock) {
+            glFinish();
+            inBlock = 0;
+            between = !between;
+        }
+    }
+    play.renderer->flushBetweenPasses = true;
+    const double a = median(times[0]), b = median(times[1]);
+    state.counters["flushed_at_end_ms"] = a;
+    state.counters["flushed_between_passes_ms"] = b;
+    std::printf("in flight: flushed at the end %.2f ms, between passes %.2f ms: B/A %.3f\n", a, b,
+                b / a);
+}
+
+// What setting a batch's instance pointers only when they change saves:
+// frames taking turns with them set for every batch.
+void PlaySameInstanceBinds(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    auto [every, changed] =
+        takeTurns(state, play, [&](bool b) { play.renderer->skipSameInstanceBinds = b; });
+    comparePictures(play, "instance_binds",
+                    [&](bool b) { play.renderer->skipSameInstanceBinds = b; });
+    const double a = median(every), b = median(changed);
+    std::printf(
+        "instance pointers set for every batch %.2f ms, when they change %.2f ms: B/A %.3f\n", a, b,
+        b / a);
+}
+
 // The trees' crown as the cone builder made it before its tips met in one
 // point and its base lost the fan round the middle: a side triangle and a
 // sliver per segment, and a fan of `segments` triangles under it.
@@ -1003,6 +1092,45 @@ void PlayParticleRims(benchmark::State& state) {
     state.counters["whole_discs_ms"] = w;
     state.counters["shipped_ms"] = c;
     std::printf("particles as whole discs %.2f ms, rims cut %.2f ms: B/A %.3f\n", w, c, c / w);
+}
+
+// What drawing big particles as squares round their visible disc saves
+// against the sixteen-sided polygons they were: frames taking turns, both
+// with the shipped rim cut.
+void PlayParticleSquares(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    auto [polygons, squares] =
+        takeTurns(state, play, [&](bool on) { play.renderer->squareParticles = on; });
+    comparePictures(play, "particle_squares", [&](bool b) { play.renderer->squareParticles = b; });
+    const double p = median(polygons), q = median(squares);
+    state.counters["polygons_ms"] = p;
+    state.counters["shipped_ms"] = q;
+    std::printf("big particles as sixteen-sided polygons %.2f ms, as squares %.2f ms: B/A %.3f\n",
+                p, q, q / p);
+}
+
+// What leaving the ground under the lake out of the grid's levels saves:
+// frames taking turns with the ground drawn whole and as shipped.
+void PlayGroundUnderLake(benchmark::State& state) {
+    Log::setQuiet(true);
+    PlayRun play;
+    if (!play.open(state)) return;
+    MeshRenderer* ground = play.world->findByName("Terrain")->get<MeshRenderer>();
+    const std::shared_ptr<const Mesh> shipped = ground->mesh;
+    auto whole = std::make_shared<Mesh>(*shipped);
+    whole->gridHidden.clear();
+    auto [all, fitted] =
+        takeTurns(state, play, [&](bool on) { ground->mesh = on ? shipped : whole; });
+    comparePictures(play, "ground_under_lake", [&](bool b) { ground->mesh = b ? shipped : whole; });
+    const double w = median(all), f = median(fitted);
+    state.counters["whole_ms"] = w;
+    state.counters["shipped_ms"] = f;
+    const auto left = std::count(shipped->gridHidden.begin(), shipped->gridHidden.end(), 1);
+    std::printf(
+        "ground drawn whole %.2f ms, without the %ld cells under the lake %.2f ms: B/A %.3f\n", w,
+        long(left), f, f / w);
 }
 
 // What fewer, brighter flames save: every glowing emitter gets a twin on
@@ -1180,6 +1308,8 @@ BENCHMARK(PlayInFlightOverFloor)->Apply(playStretch);
 BENCHMARK(PlayGroundDetail)->Apply(playStretch);
 BENCHMARK(PlayGroundChunks)->Apply(playStretch);
 BENCHMARK(PlayParticleRims)->Apply(playStretch);
+BENCHMARK(PlayParticleSquares)->Apply(playStretch);
+BENCHMARK(PlayGroundUnderLake)->Apply(playStretch);
 BENCHMARK(PlayFewerFlames)->Apply(playStretch);
 BENCHMARK(PlayPropSplit)->Apply(playStretch);
 BENCHMARK(PlayLakeFit)->Apply(playStretch);
@@ -1187,6 +1317,9 @@ BENCHMARK(PlayShadowFit)->Apply(playStretch);
 BENCHMARK(PlayCrowns)->Apply(playStretch);
 BENCHMARK(PlayHudFetches)->Apply(playStretch);
 BENCHMARK(PlayPassSplit)->Apply(playStretch);
+BENCHMARK(PlayEarlyFlush)->Apply(playStretch);
+BENCHMARK(PlayInFlightEarlyFlush)->Apply(playStretch);
+BENCHMARK(PlaySameInstanceBinds)->Apply(playStretch);
 
 }  // namespace
 

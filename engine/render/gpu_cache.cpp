@@ -143,6 +143,7 @@ void GpuCache::upload(GpuMesh& slot, const Mesh& mesh) {
     slot.chunks.clear();
     slot.detailLevels = 1;
     slot.chunkDiagonal = 0.f;
+    slot.hiddenFrom = mesh.gridHiddenFrom;
     bool grid = false;
     if (!valid) {
         logError("mesh: an index points past its ", limit, " vertices; not drawn");
@@ -207,7 +208,14 @@ void GpuCache::upload(GpuMesh& slot, const Mesh& mesh) {
         glVertexAttribDivisor(loc, 1);
     }
     bindInstances(0);
+    slot.boundFirst = 0;
     glBindVertexArray(0);
+}
+
+void GpuCache::bindInstances(const GpuMesh& mesh, size_t first) const {
+    if (skipSameInstances && mesh.boundFirst == first) return;
+    mesh.boundFirst = first;
+    bindInstances(first);
 }
 
 void GpuCache::bindInstances(size_t first) const {

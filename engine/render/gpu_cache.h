@@ -35,6 +35,9 @@ struct MeshChunk {
     // (-z, +x, +z, -x) against a coarser neighbour, and those neighbours'
     // places in the chunk list (-1 past the grid's edge).
     std::array<std::array<ChunkRun, 4>, kDetailLevels> seams{};
+    // Per level, the cells Mesh::gridHidden hides, drawn only for an eye
+    // below the mesh's gridHiddenFrom.
+    std::array<ChunkRun, kDetailLevels> hidden{};
     std::array<int, 4> neighbours{-1, -1, -1, -1};
 };
 
@@ -49,6 +52,10 @@ struct GpuMesh {
     // detail they have, and the longest diagonal of a chunk.
     int detailLevels = 1;
     float chunkDiagonal = 0.f;
+    float hiddenFrom = 0.f;  // Mesh::gridHiddenFrom
+    // The first instance its vertex array reads from the instance buffer: a
+    // note of GL state, kept so the pointers are not set again to the same.
+    mutable size_t boundFirst = 0;
 };
 
 struct GpuTexture {
@@ -101,6 +108,13 @@ class GpuCache {
     GpuTarget target(const std::shared_ptr<RenderTexture>& target);
     // Points the bound mesh's instance attributes at instance `first`.
     void bindInstances(size_t first) const;
+    // Points the mesh's vertex array (bound) at instance `first`, unless it
+    // already reads from there: setting the pointers again costs the
+    // driver a check of the vertex layout at the next draw, and most
+    // batches start at the same instance frame after frame.
+    void bindInstances(const GpuMesh& mesh, size_t first) const;
+    // Off, the pointers are set for every batch (for measuring).
+    bool skipSameInstances = true;
     // Frees copies whose source is gone, and released render targets.
     void sweep();
 

@@ -52,8 +52,9 @@ class GridChunker {
                 const int x1 = std::min(x0 + chunkX, cellsX), z1 = std::min(z0 + chunkZ, cellsZ);
                 MeshChunk c{0, 0, position(x0, z0), position(x0, z0), {}};
                 for (int level = 0; level < levels; ++level) {
-                    const ChunkRun run = addRun(x0, z0, x1, z1, level, levels, vertices, indices,
-                                                c.boundsMin, c.boundsMax, c.seams[size_t(level)]);
+                    const ChunkRun run =
+                        addRun(x0, z0, x1, z1, level, levels, vertices, indices, c.boundsMin,
+                               c.boundsMax, c.seams[size_t(level)], c.hidden[size_t(level)]);
                     c.levels[size_t(level)] = run;
                 }
                 // Chunks go row by row: the neighbours at -z, +x, +z, -x.
@@ -72,6 +73,18 @@ class GridChunker {
   private:
     uint32_t at(int x, int z) const { return uint32_t(z * columns_ + x); }
     Vec3 position(int x, int z) const { return mesh_.vertices[at(x, z)].position; }
+    // Whether every cell of the block of `size` cells a side holding (x, z)
+    // is hidden: a cell's vertices ease only towards heights of the coarser
+    // cell around it, which then all lie within hidden cells.
+    bool hidden(int x, int z, int size) const {
+        const int cellsX = columns_ - 1, cellsZ = rows_ - 1;
+        if (mesh_.gridHidden.size() != size_t(cellsX) * size_t(cellsZ)) return false;
+        const int x0 = x / size * size, z0 = z / size * size;
+        for (int cz = z0; cz < std::min(z0 + size, cellsZ); ++cz)
+            for (int cx = x0; cx < std::min(x0 + size, cellsX); ++cx)
+                if (!mesh_.gridHidden[size_t(cz) * size_t(cellsX) + size_t(cx)]) return false;
+        return true;
+    }
     bool onEdge(int x, int z) const {
         return x == 0 || z == 0 || x == columns_ - 1 || z == rows_ - 1;
     }
@@ -100,7 +113,7 @@ class GridChunker {
 
     ChunkRun addRun(int x0, int z0, int x1, int z1, int level, int levels,
                     std::vector<GpuGridVertex>& vertices, std::vector<uint32_t>& indices, Vec3& lo,
-                    Vec3& hi, std::array<ChunkRun, 4>& seams) {
+                    Vec3& hi, std::array<ChunkRun, 4>& seams, ChunkRun& hiddenRun) {
         const int step = 1 << level, coarse = level + 1 < levels ? step * 2 : 0;
         const uint32_t first = uint32_t(vertices.size());
         local_.assign(size_t(x1 - x0 + 1) * size_t(z1 - z0 + 1), UINT32_MAX);
@@ -115,6 +128,7 @@ class GridChunker {
             return slot;
         };
         ChunkRun run{0, indices.size() * sizeof(uint32_t)};
+        ChunkRun* into = &run;
         auto triangle = [&](int ax, int az, int bx, int bz, int cx, int cz) {
             // Front faces wind as the engine's meshes: cross(c - a, b - a) points up.
             const Vec3 a = position(ax, az), b = position(bx, bz), c = position(cx, cz);
@@ -122,43 +136,52 @@ class GridChunker {
             const uint32_t ia = index(ax, az), ib = index(bx, bz), ic = index(cx, cz);
             indices.insert(indices.end(),
                            {first + ia, first + (up ? ib : ic), first + (up ? ic : ib)});
-            run.count += 3;
+            into->count += 3;
         };
-        for (int z = z0; z < z1; z += step)
-            for (int x = x0; x < x1; x += step) {
-                const int xe = x + step, ze = z + step;
-                const bool fine[4] = {level > 0 && z == 0, level > 0 && xe == columns_ - 1,
-                                      level > 0 && ze == rows_ - 1, level > 0 && x == 0};
-                if (!fine[0] && !fine[1] && !fine[2] && !fine[3]) {
-                    // Split along the same diagonal as the grid's own cells.
-                    triangle(x, z, xe, z, xe, ze);
-                    triangle(x, z, xe, ze, x, ze);
-                    continue;
-                }
-                // The cell's outline with every height along the grid's edge,
-                // fanned from a corner between two coarse sides.
-                const int cx[4] = {x, xe, xe, x}, cz[4] = {z, z, ze, ze};
-                ring_.clear();
-                for (int side = 0; side < 4; ++side) {
-                    const int nx = cx[(side + 1) % 4], nz = cz[(side + 1) % 4];
-                    const int n = fine[side] ? step : 1;
-                    for (int k = 0; k < n; ++k)
-                        ring_.push_back({cx[side] + (nx - cx[side]) * k / n,
-                                         cz[side] + (nz - cz[side]) * k / n});
-                }
-                int centre = 0;
-                for (int corner = 0; corner < 4; ++corner)
-                    if (!fine[corner] && !fine[(corner + 3) % 4]) centre = corner;
-                // The corner's place in the outline.
-                size_t from = 0;
-                for (size_t k = 0; k < ring_.size(); ++k)
-                    if (ring_[k].x == cx[centre] && ring_[k].y == cz[centre]) from = k;
-                for (size_t k = 1; k + 1 < ring_.size(); ++k) {
-                    const glm::ivec2 p = ring_[(from + k) % ring_.size()],
-                                     q = ring_[(from + k + 1) % ring_.size()];
-                    triangle(cx[centre], cz[centre], p.x, p.y, q.x, q.y);
-                }
+        // The cells in view from everywhere, then in a run of their own those
+        // hidden only from eyes above the mesh's `gridHiddenFrom`.
+        for (const bool hiddenPass : {false, true}) {
+            if (hiddenPass) {
+                hiddenRun = {0, indices.size() * sizeof(uint32_t)};
+                into = &hiddenRun;
             }
+            for (int z = z0; z < z1; z += step)
+                for (int x = x0; x < x1; x += step) {
+                    if (hidden(x, z, level + 1 < levels ? 2 * step : step) != hiddenPass) continue;
+                    const int xe = x + step, ze = z + step;
+                    const bool fine[4] = {level > 0 && z == 0, level > 0 && xe == columns_ - 1,
+                                          level > 0 && ze == rows_ - 1, level > 0 && x == 0};
+                    if (!fine[0] && !fine[1] && !fine[2] && !fine[3]) {
+                        // Split along the same diagonal as the grid's own cells.
+                        triangle(x, z, xe, z, xe, ze);
+                        triangle(x, z, xe, ze, x, ze);
+                        continue;
+                    }
+                    // The cell's outline with every height along the grid's edge,
+                    // fanned from a corner between two coarse sides.
+                    const int cx[4] = {x, xe, xe, x}, cz[4] = {z, z, ze, ze};
+                    ring_.clear();
+                    for (int side = 0; side < 4; ++side) {
+                        const int nx = cx[(side + 1) % 4], nz = cz[(side + 1) % 4];
+                        const int n = fine[side] ? step : 1;
+                        for (int k = 0; k < n; ++k)
+                            ring_.push_back({cx[side] + (nx - cx[side]) * k / n,
+                                             cz[side] + (nz - cz[side]) * k / n});
+                    }
+                    int centre = 0;
+                    for (int corner = 0; corner < 4; ++corner)
+                        if (!fine[corner] && !fine[(corner + 3) % 4]) centre = corner;
+                    // The corner's place in the outline.
+                    size_t from = 0;
+                    for (size_t k = 0; k < ring_.size(); ++k)
+                        if (ring_[k].x == cx[centre] && ring_[k].y == cz[centre]) from = k;
+                    for (size_t k = 1; k + 1 < ring_.size(); ++k) {
+                        const glm::ivec2 p = ring_[(from + k) % ring_.size()],
+                                         q = ring_[(from + k + 1) % ring_.size()];
+                        triangle(cx[centre], cz[centre], p.x, p.y, q.x, q.y);
+                    }
+                }
+        }
         // Fully eased, each border point between two of a coarser
         // neighbour's lies on that neighbour's edge, yet the rasteriser
         // rounds the two sides apart and now and then a pixel of what is

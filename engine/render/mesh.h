@@ -32,6 +32,15 @@ class Mesh {
     // the distance to the eye more closely, so less of the ground is drawn
     // at a finer level than its distance asks.
     int gridChunks = 8;
+    // Optional, one per grid cell row by row: nonzero where something opaque
+    // always hides the cell (ground under a lake). The grid's levels leave
+    // out a cell when every cell of the coarser one it eases into is hidden,
+    // so what they leave out never rises into view; the rasteriser would
+    // still test every hidden pixel against the depth buffer. They are hidden
+    // only from eyes above gridHiddenFrom (the mesh's own height): from
+    // below, under the water, the whole grid is drawn.
+    std::vector<uint8_t> gridHidden;
+    float gridHiddenFrom = -1e30f;
     void computeBounds();
 
     static std::shared_ptr<Mesh> box(const Vec3& size = Vec3(1.f));

@@ -22,7 +22,8 @@ bool ParticlePass::start(std::string* error) {
           program_.uniform("uFogColour"),
           program_.uniform("uFog"),
           program_.uniform("uPixelsPerUnit"),
-          program_.uniform("uRimCut")};
+          program_.uniform("uRimCut"),
+          program_.uniform("uPolygons")};
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &buffer_);
     glBindVertexArray(vao_);
@@ -70,21 +71,23 @@ bool ParticlePass::prepare(const std::vector<ParticleInstance>& all, const ViewS
     return true;
 }
 
-void ParticlePass::drawPrepared(FrameStats& stats) {
+void ParticlePass::drawPrepared(FrameStats& stats, bool polygons) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     const size_t bytes = sorted_.size() * sizeof(ParticleInstance);
     if (bytes > capacity_) capacity_ = std::max(bytes * 2, size_t(32 * 1024));
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), sorted_.data());
     glBindVertexArray(vao_);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, shaders::kParticleCorners, GLsizei(sorted_.size()));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0,
+                          polygons ? shaders::kParticleCorners : shaders::kSquareCorners,
+                          GLsizei(sorted_.size()));
     glBindVertexArray(0);
     stats.particles += int(sorted_.size());
     ++stats.drawCalls;
 }
 
 void ParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, float rimCut,
-                        FrameStats& stats) {
+                        bool polygons, FrameStats& stats) {
     if (frame.particles.empty() && frame.glowingParticles.empty()) return;
     program_.use();
     const SkyLook& env = frame.sky;
@@ -99,6 +102,7 @@ void ParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, float r
     glGetIntegerv(GL_VIEWPORT, viewport);
     glUniform1f(u_.pixelsPerUnit, 0.5f * float(viewport[3]) * view.projection[1][1]);
     glUniform1f(u_.rimCut, rimCut);
+    glUniform1i(u_.polygons, polygons ? 1 : 0);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -106,12 +110,12 @@ void ParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, float r
         // The fragment stage weights colour by cover: the same "over" as
         // (source alpha, one minus source alpha) on straight colour.
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        drawPrepared(stats);
+        drawPrepared(stats, polygons);
     }
     if (prepare(frame.glowingParticles, view, false)) {
         // Glow adds its weighted colour and leaves the cover as it was.
         glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-        drawPrepared(stats);
+        drawPrepared(stats, polygons);
     }
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);

@@ -18,20 +18,22 @@ class ParticlePass {
     ParticlePass& operator=(const ParticlePass&) = delete;
 
     bool start(std::string* error);
-    // rimCut: see Renderer::particleRimCut.
-    void draw(const RenderFrame& frame, const ViewSetup& view, float rimCut, FrameStats& stats);
+    // rimCut: see Renderer::particleRimCut; polygons: the opposite of
+    // Renderer::squareParticles.
+    void draw(const RenderFrame& frame, const ViewSetup& view, float rimCut, bool polygons,
+              FrameStats& stats);
 
   private:
     // The particles in front of the camera, far to near when `sort`; false when none are.
     bool prepare(const std::vector<ParticleInstance>& all, const ViewSetup& view, bool sort);
-    void drawPrepared(FrameStats& stats);
+    void drawPrepared(FrameStats& stats, bool polygons);
     GlProgram program_;
     GLuint vao_ = 0, buffer_ = 0;
     size_t capacity_ = 0;
     std::vector<std::pair<float, uint32_t>> order_;
     std::vector<ParticleInstance> sorted_;
     struct {
-        GLint viewProj, right, up, eye, fogColour, fog, pixelsPerUnit, rimCut;
+        GLint viewProj, right, up, eye, fogColour, fog, pixelsPerUnit, rimCut, polygons;
     } u_{};
 };
 

@@ -58,6 +58,11 @@ struct FrameStats {
     int meshesDrawn = 0;
     int meshesCulled = 0;
     int chunksDrawn = 0;
+    // Draws inside the chunked meshes' multi-draws: each costs the driver
+    // its own set-up on the calling thread.
+    int chunkRuns = 0;
+    // Mesh triangles handed to the driver (instances counted), before culling.
+    int meshTriangles = 0;
     int particles = 0;
     int guiCommands = 0;
 };

@@ -57,6 +57,7 @@ Renderer::~Renderer() {
     glDeleteSamplers(1, &meshSampler_);
     glDeleteSamplers(1, &guiSampler_);
     glDeleteBuffers(1, &keptPixels_);
+    if (lastFrameDone_) glDeleteSync(GLsync(lastFrameDone_));
 }
 
 bool Renderer::start(RenderSurface& surface, std::shared_ptr<const Font> font, std::string* error) {
@@ -114,9 +115,13 @@ void Renderer::render() {
     surface_->makeCurrent();
     drawable_ = surface_->drawableSize();
     if (++frames_ % 60 == 0) cache_->sweep();
+    cache_->skipSameInstances = skipSameInstanceBinds;
     // Minimised, or resized to nothing: keep running, draw nothing.
     drawableEmpty_ = drawable_.x < 1.f || drawable_.y < 1.f;
     if (drawableEmpty_) return;
+    // Set before this frame's first command: done once the earlier frames are.
+    if (lastFrameDone_) glDeleteSync(GLsync(lastFrameDone_));
+    lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 
     gather();
     drawOrder_.clear();
@@ -291,14 +296,32 @@ void Renderer::drawCamera(const Camera& camera) {
     view.forward = o.forward();
 
     if (sky) scene_->drawSky(frame_, view);
+    handOver();
     scene_->drawOpaque(frame_, view, *cache_, meshSampler_, stats_,
                        {(passes & passGround) != 0, (passes & passProps) != 0, fitShadows});
+    handOver();
     if (passes & passBlended) scene_->drawBlended(frame_, view, *cache_, meshSampler_, stats_);
     if (passes & passParticles) {
-        particles_->draw(frame_, view, particleRimCut, stats_);
+        particles_->draw(frame_, view, particleRimCut, !squareParticles, stats_);
         streaks_->draw(frame_, view, stats_);
     }
     ++stats_.cameras;
+}
+
+// A software rasteriser starts on what it was given only at a flush. When
+// its threads are idle (the last frame is done: a capped frame rate, or a
+// frame waited out), handing over the sky and then the opaque meshes lets
+// them shade those while this thread works out the rest of the frame. While
+// the last frame is still being drawn they are busy anyway, and splitting
+// this one would only make this thread wait for the driver's next free
+// batch. The picture is the same either way.
+void Renderer::handOver() {
+    if (!flushBetweenPasses) return;
+    if (lastFrameDone_) {
+        const GLenum state = glClientWaitSync(GLsync(lastFrameDone_), 0, 0);
+        if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED) return;
+    }
+    glFlush();
 }
 
 void Renderer::renderGui(const GuiPass& gui) {

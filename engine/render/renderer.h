@@ -61,11 +61,27 @@ class Renderer : public Subsystem {
     // How much cover a big particle's soft rim may lose where it is left
     // undrawn (a share of full cover; 0 draws every disc whole). A faint puff
     // is cut nearer its middle than a dense one, so no pixel changes by more
-    // than this share of its contrast. The game keeps the default.
-    float particleRimCut = 0.02f;
+    // than this share of its contrast. The game keeps the default, which is
+    // small enough that the straight edge of a square round a pale puff on a
+    // dark sky does not show.
+    float particleRimCut = 0.01f;
+    // Big particles as squares round the visible part of their disc; off,
+    // as sixteen-sided polygons round it (the same picture but for rims
+    // fainter than the cut). The game keeps it on: fewer triangles cost a
+    // software rasteriser less than the corners' extra pixels.
+    bool squareParticles = true;
     // Blob shadows shaded per mesh only where they can reach it; off, over
     // the whole reach of every shadow (the same picture). The game keeps it on.
     bool fitShadows = true;
+    // The sky and the opaque meshes flushed to the driver as soon as they
+    // are drawn when the last frame is done, so a software rasteriser's
+    // threads shade them while the rest of the frame is worked out; off, the
+    // whole frame goes at its end (the same picture, for measuring). The
+    // game keeps it on.
+    bool flushBetweenPasses = true;
+    // A batch's instance pointers set only when they change; off, for every
+    // batch (the same picture, for measuring). The game keeps it on.
+    bool skipSameInstanceBinds = true;
 
     // The last drawn frame as RGBA rows from the top; false before the first frame.
     bool readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
@@ -96,6 +112,9 @@ class Renderer : public Subsystem {
     void gatherStreaks(const ParticleEmitter& e);
     void drawCamera(const Camera& camera);
     void keepFrame();
+    // Flushes what is drawn so far when the last frame is done (see
+    // flushBetweenPasses).
+    void handOver();
 
     static uint32_t nextOwnerId();
 
@@ -112,7 +131,8 @@ class Renderer : public Subsystem {
     std::unique_ptr<StreakPass> streaks_;
     std::unique_ptr<GuiRenderer> gui_;
     uint32_t meshSampler_ = 0, guiSampler_ = 0;
-    uint32_t keptPixels_ = 0;  // pixel buffer with the last frame, rows bottom up
+    uint32_t keptPixels_ = 0;        // pixel buffer with the last frame, rows bottom up
+    void* lastFrameDone_ = nullptr;  // fence before this frame's commands (a GLsync)
     int keptWidth_ = 0, keptHeight_ = 0;
 
     std::vector<Camera*> cameras_;

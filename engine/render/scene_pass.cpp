@@ -37,6 +37,12 @@ void fillInstance(const PreparedMesh& m, MeshInstance& out) {
     std::memcpy(out.emissive, glm::value_ptr(mat.emissive), sizeof(out.emissive));
 }
 
+void countRuns(const std::vector<GLsizei>& counts, FrameStats& stats) {
+    ++stats.drawCalls;
+    stats.chunkRuns += int(counts.size());
+    for (GLsizei c : counts) stats.meshTriangles += c / 3;
+}
+
 void applyBlend(BlendMode blend) {
     if (blend == BlendMode::opaque) {
         glDisable(GL_BLEND);
@@ -236,13 +242,14 @@ void ScenePass::drawItems(const RenderFrame& frame, const ViewSetup& view, GpuCa
         applyBlend(mat.blend);
         glBindTexture(GL_TEXTURE_2D, first.texture.name);
         glBindVertexArray(first.gpu->vao);
-        cache.bindInstances(i);
+        cache.bindInstances(*first.gpu, i);
         Receiver receiver{&first, i, end, {}, {}};
         if (first.gpu->chunks.empty()) {
             useMeshProgram(false, first);
             glDrawElementsInstanced(GL_TRIANGLES, first.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                     GLsizei(end - i));
             ++stats.drawCalls;
+            stats.meshTriangles += first.gpu->indexCount / 3 * int(end - i);
             for (size_t k = i; k < end && mat.lit; ++k) {
                 const PreparedMesh& item = *items_[k].mesh;
                 if (!underAShadow(frame, item.boundsMin, item.boundsMax)) continue;
@@ -332,12 +339,13 @@ void ScenePass::drawShadows(const RenderFrame& frame, const ViewSetup& view, Gpu
         if (rect.z <= rect.x || rect.w <= rect.y) continue;
         glScissor(GLint(rect.x), GLint(rect.y), GLsizei(rect.z - rect.x), GLsizei(rect.w - rect.y));
         glBindVertexArray(r.mesh->gpu->vao);
-        cache.bindInstances(r.first);
+        cache.bindInstances(*r.mesh->gpu, r.first);
         if (!r.chunked()) {
             useMeshProgram(true, *r.mesh);
             glDrawElementsInstanced(GL_TRIANGLES, r.mesh->gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                     GLsizei(r.end - r.first));
             ++stats.drawCalls;
+            stats.meshTriangles += r.mesh->gpu->indexCount / 3 * int(r.end - r.first);
             continue;
         }
         // The same levels and easing as the chunks were drawn with, so the
@@ -351,7 +359,7 @@ void ScenePass::drawShadows(const RenderFrame& frame, const ViewSetup& view, Gpu
             if (morph) glUniform2fv(mesh_[currentProgram_].morph, 1, &plan.ease[size_t(level)].x);
             glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT,
                                 r.offsets[size_t(level)].data(), GLsizei(counts.size()));
-            ++stats.drawCalls;
+            countRuns(counts, stats);
         }
     }
     glBindVertexArray(0);
@@ -380,6 +388,8 @@ void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, cons
     for (auto& c : levelCounts_) c.clear();
     for (auto& o : levelOffsets_) o.clear();
     const std::vector<MeshChunk>& chunks = m.gpu->chunks;
+    // What the mesh hides under something opaque shows to an eye below it.
+    const bool underHiding = (glm::inverse(m.model) * Vec4(view.eye, 1.f)).y < m.gpu->hiddenFrom;
     // Each chunk's level, -1 out of view: a seam with a neighbour out of
     // view lies out of view too.
     chunkLevels_.assign(chunks.size(), -1);
@@ -417,6 +427,7 @@ void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, cons
             }
         };
         add(c.levels[size_t(level)]);
+        if (underHiding) add(c.hidden[size_t(level)]);
         ++stats.chunksDrawn;
         for (size_t side = 0; side < 4; ++side) {
             const int n = c.neighbours[side];
@@ -430,7 +441,7 @@ void ScenePass::drawChunks(const RenderFrame& frame, const PreparedMesh& m, cons
         if (morph) glUniform2fv(mesh_[currentProgram_].morph, 1, &plan.ease[size_t(level)].x);
         glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT,
                             levelOffsets_[size_t(level)].data(), GLsizei(counts.size()));
-        ++stats.drawCalls;
+        countRuns(counts, stats);
     }
 }
 

@@ -163,14 +163,16 @@ void main() {
 }
 )";
 
-// Particles big on the screen are sixteen-sided around their disc rather
-// than squares: the corners a square (or an octagon) adds are never seen and
-// still cost blending. Small ones stay squares, whose two triangles set up
-// faster. Fog is worked out once per particle and the colour is the same all
-// over it (flat: nothing to interpolate per pixel). The fragment stage is a
-// few multiplies; a software rasteriser blends hundreds of overlapping smoke
-// puffs a frame.
+// Every particle is a square around the part of its disc that still shows.
+// A sixteen-sided polygon would leave the square's corners unblended, but it
+// is fourteen triangles to the square's two, and a software rasteriser pays
+// more for each triangle in each of its tiles than the corners' pixels cost
+// (the polygon is kept for comparison in the benchmarks). Fog is worked out
+// once per particle and the colour is the same all over it (flat: nothing to
+// interpolate per pixel). The fragment stage is a few multiplies; a software
+// rasteriser blends hundreds of overlapping smoke puffs a frame.
 inline constexpr int kParticleCorners = 16;
+inline constexpr int kSquareCorners = 4;
 
 inline constexpr const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec4 iCentreSize;
@@ -183,6 +185,7 @@ uniform vec3 uFogColour;
 uniform vec3 uFog;             // start, 1 / (end - start), on
 uniform float uPixelsPerUnit;  // pixels across one unit at distance one
 uniform float uRimCut;         // cover a rim may lose where it is not drawn
+uniform int uPolygons;         // big particles as sixteen-sided polygons
 out vec2 vCorner;
 flat out vec4 vColour;
 // A strip zig-zagging across the sixteen-sided polygon around the unit
@@ -192,19 +195,22 @@ vec2 polygonCorner(int i) {
     float a = 6.2831853 * float(k) / 16.0;
     return vec2(cos(a), sin(a)) * 1.01959;  // 1 / cos(pi / 16): its sides touch the circle
 }
-// The square as the same strip, its last corner repeated into nothing.
+// The square as a strip, its last corner repeated into nothing when the
+// polygon's sixteen corners are drawn.
 vec2 squareCorner(int i) {
     return i < 4 ? vec2((i & 1) == 1 ? 1.0 : -1.0, i < 2 ? -1.0 : 1.0) : vec2(1.0, 1.0);
 }
 void main() {
     vec4 centre = uViewProj * vec4(iCentreSize.xyz, 1.0);
     float pixels = iCentreSize.w * uPixelsPerUnit / max(centre.w, 1e-3);
-    vec2 corner = pixels > 24.0 ? polygonCorner(gl_VertexID) : squareCorner(gl_VertexID);
+    bool polygon = uPolygons != 0 && pixels > 24.0;
+    vec2 corner = polygon ? polygonCorner(gl_VertexID) : squareCorner(gl_VertexID);
     if (pixels > 24.0 && uRimCut > 0.0) {
         // The disc ends where its cover, alpha times the fragment stage's
         // falloff, drops below the cut: smoothstep inverted at the falloff
-        // that gives it. Big old smoke puffs are the faintest and the
-        // largest, so they shrink the most, and they cost the most blending.
+        // that gives it, and the square closes round that circle. Big old
+        // smoke puffs are the faintest and the largest, so they shrink the
+        // most, and they cost the most blending.
         float y = clamp(1.0 - uRimCut / max(iColour.a, 1e-6), 0.0, 1.0);
         float t = 0.5 - sin(asin(1.0 - 2.0 * y) / 3.0);
         corner *= sqrt(0.3 + 0.7 * t);

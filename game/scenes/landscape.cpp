@@ -82,6 +82,8 @@ SceneObject& buildTerrain(World& world, const WorldSettings& s, const GroundLook
     auto mesh = Mesh::terrain(s.columns, s.rows, s.cellSize, heights);
     paintGround(*mesh, g, s, shape.origin());
     mesh->gridChunks = s.chunks;
+    mesh->gridHidden = groundUnderTheLake(s, heights, shape.origin());
+    mesh->gridHiddenFrom = s.waterLevel - shape.origin().y;
     look.mesh = mesh;
     look.detailDistances = s.detailDistances;
     look.detailEaseFrom = s.detailEaseFrom;
@@ -206,6 +208,11 @@ float lowestGround(const std::vector<float>& heights, const WorldSettings& s, Ve
     return lowest;
 }
 
+// How far past the water's level the ground must stay for the lake and the
+// ground to keep out of each other's way: within it, depth rounding decides
+// which shows.
+constexpr float kClear = 0.05f;
+
 // The lake is opaque, shaded lighter over its shallows and darker over the
 // deep middle from the ground beneath it: it reads as water with depth, and
 // hides the lake bed instead of blending over it, which a software
@@ -227,8 +234,16 @@ void buildWater(World& world, const WorldSettings& s, const TerrainShape& shape)
 // the ground can dip to the water; the others are hidden wherever the eye
 // is. Cutting the cells finer to follow the shore closer costs more in
 // triangles than it saves in pixels.
+namespace {
+
+float lakeSquareSize(const WorldSettings& s) {
+    return s.lakeRadius * 2.4f;
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> lakeMesh(const WorldSettings& s, const TerrainShape& shape, bool fitted) {
-    const float size = s.lakeRadius * 2.4f;
+    const float size = lakeSquareSize(s);
     constexpr int kCells = 12;
     auto mesh = Mesh::terrain(kCells + 1, kCells + 1, size / float(kCells),
                               std::vector<float>(size_t(kCells + 1) * size_t(kCells + 1), 0.f));
@@ -246,7 +261,6 @@ std::shared_ptr<Mesh> lakeMesh(const WorldSettings& s, const TerrainShape& shape
         const std::vector<float> heights = shape.grid();
         // Kept a little above the water: where the ground only just clears
         // it, depth rounding decides which shows, as it did before.
-        constexpr float kClear = 0.05f;
         std::vector<uint32_t> kept;
         for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
             Vec2 lo(1e30f), hi(-1e30f);
@@ -265,6 +279,31 @@ std::shared_ptr<Mesh> lakeMesh(const WorldSettings& s, const TerrainShape& shape
     mesh->gridColumns = mesh->gridRows = 0;
     mesh->computeBounds();
     return mesh;
+}
+
+// A cell lies under the lake when its every corner is below the water by
+// the margin and it lies inside the lake's square: there the fitted lake
+// keeps every triangle over it, as the ground dips under each one's box.
+std::vector<uint8_t> groundUnderTheLake(const WorldSettings& s, const std::vector<float>& heights,
+                                        Vec3 origin) {
+    const int cellsX = s.columns - 1, cellsZ = s.rows - 1;
+    std::vector<uint8_t> hidden(size_t(cellsX) * size_t(cellsZ), 0);
+    const float half = 0.5f * lakeSquareSize(s);
+    for (int r = 0; r < cellsZ; ++r)
+        for (int c = 0; c < cellsX; ++c) {
+            const Vec2 lo = Vec2(origin.x, origin.z) + Vec2(float(c), float(r)) * s.cellSize;
+            const Vec2 hi = lo + Vec2(s.cellSize);
+            if (glm::any(glm::lessThan(lo, s.lakeCentre - half)) ||
+                glm::any(glm::greaterThan(hi, s.lakeCentre + half)))
+                continue;
+            bool below = true;
+            for (int k = 0; k < 4; ++k) {
+                const size_t at = size_t(r + (k >> 1)) * size_t(s.columns) + size_t(c + (k & 1));
+                below = below && heights[at] < s.waterLevel - kClear;
+            }
+            hidden[size_t(r) * size_t(cellsX) + size_t(c)] = below ? 1 : 0;
+        }
+    return hidden;
 }
 
 namespace {

@@ -30,6 +30,11 @@ struct Landscape {
 std::shared_ptr<Mesh> lakeMesh(const WorldSettings& settings, const TerrainShape& shape,
                                bool fitted);
 
+// The ground grid's cells (row by row, as Mesh::gridHidden) the opaque lake
+// hides from every eye above the water: wholly below its surface, under it.
+std::vector<uint8_t> groundUnderTheLake(const WorldSettings& settings,
+                                        const std::vector<float>& heights, Vec3 origin);
+
 // `keepClear` are ground points (x, z) the forest and town stay away from.
 Landscape buildLandscape(World& world, const WorldSettings& settings,
                          const std::vector<Vec2>& keepClear);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -38,7 +39,8 @@ struct Chunked {
     float diagonal = 0.f;
     bool built = false;
 
-    Chunked() {
+    explicit Chunked(std::vector<uint8_t> hidden = {}) {
+        mesh->gridHidden = std::move(hidden);
         std::vector<GpuVertex> all(mesh->vertices.size());
         for (size_t i = 0; i < all.size(); ++i) all[i].vertex = mesh->vertices[i];
         built = buildGridChunks(*mesh, all, vertices, indices, chunks, levels, diagonal);
@@ -46,6 +48,13 @@ struct Chunked {
     // The triangles of one chunk's level as vertex indices.
     std::vector<uint32_t> triangles(const MeshChunk& c, int level) const {
         const ChunkRun& run = c.levels[size_t(level)];
+        const size_t first = run.byteOffset / sizeof(uint32_t);
+        return {indices.begin() + ptrdiff_t(first),
+                indices.begin() + ptrdiff_t(first + size_t(run.count))};
+    }
+    // The triangles of one chunk's level that are hidden from above.
+    std::vector<uint32_t> hiddenTriangles(const MeshChunk& c, int level) const {
+        const ChunkRun& run = c.hidden[size_t(level)];
         const size_t first = run.byteOffset / sizeof(uint32_t);
         return {indices.begin() + ptrdiff_t(first),
                 indices.begin() + ptrdiff_t(first + size_t(run.count))};
@@ -90,6 +99,68 @@ TEST(GridChunks, EveryLevelCoversItsChunkWithUpwardFaces) {
                 EXPECT_LT(t.size() / 3, size_t(fullTriangles)) << "level " << level;
             } else {
                 EXPECT_EQ(t.size() / 3, size_t(fullTriangles));
+            }
+        }
+    }
+}
+
+// Cells hidden behind something opaque are left out of a level only where
+// the whole coarser cell they ease into is hidden too; the levels leave out
+// no other triangle.
+TEST(GridChunks, HiddenCellsAreLeftOutWhereTheCellTheyEaseIntoIsHidden) {
+    struct Case {
+        const char* name;
+        int x, z, size;                 // the hidden block of cells
+        std::array<size_t, 3> leftOut;  // triangles left out per level
+    };
+    const Case cases[] = {
+        {"one cell", 3, 3, 1, {0, 0, 0}},
+        {"two aligned", 4, 4, 2, {8, 0, 0}},
+        {"four off the coarse cells", 2, 2, 4, {32, 0, 0}},
+        {"four aligned", 8, 8, 4, {32, 8, 2}},
+        {"eight aligned", 16, 16, 8, {128, 32, 8}},
+    };
+    const Chunked plain;
+    ASSERT_TRUE(plain.built);
+    auto count = [](const Chunked& g, int level) {
+        size_t n = 0;
+        for (const MeshChunk& c : g.chunks) n += g.triangles(c, level).size() / 3;
+        return n;
+    };
+    constexpr int kCells = kSide - 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> hidden(size_t(kCells * kCells), 0);
+        for (int z = c.z; z < c.z + c.size; ++z)
+            for (int x = c.x; x < c.x + c.size; ++x) hidden[size_t(z * kCells + x)] = 1;
+        const Chunked g(hidden);
+        ASSERT_TRUE(g.built);
+        ASSERT_EQ(g.levels, 3);
+        for (int level = 0; level < g.levels; ++level) {
+            EXPECT_EQ(count(plain, level) - count(g, level), c.leftOut[size_t(level)])
+                << "level " << level;
+            // Those left out are the hidden run, for an eye below the hiding.
+            size_t hiddenRun = 0;
+            for (const MeshChunk& chunk : g.chunks)
+                hiddenRun += g.hiddenTriangles(chunk, level).size() / 3;
+            EXPECT_EQ(hiddenRun, c.leftOut[size_t(level)]) << "level " << level;
+            // Every triangle drawn lies outside the block or reaches out of it.
+            for (const MeshChunk& chunk : g.chunks) {
+                const std::vector<uint32_t> t = g.triangles(chunk, level);
+                for (size_t k = 0; k < t.size(); k += 3) {
+                    Vec3 lo(1e9f), hi(-1e9f);
+                    for (size_t v = 0; v < 3; ++v) {
+                        lo = glm::min(lo, g.at(t[k + v], false));
+                        hi = glm::max(hi, g.at(t[k + v], false));
+                    }
+                    const bool inside = lo.x >= float(c.x) * kCell && lo.z >= float(c.z) * kCell &&
+                                        hi.x <= float(c.x + c.size) * kCell &&
+                                        hi.z <= float(c.z + c.size) * kCell;
+                    const int region = level + 1 < g.levels ? 2 << level : 1 << level;
+                    EXPECT_FALSE(inside && c.size >= region && c.x % region == 0 &&
+                                 c.z % region == 0)
+                        << "level " << level;
+                }
             }
         }
     }
@@ -228,6 +299,44 @@ TEST(GridChunks, MeshesThatAreNoWholeGridAreLeftAlone) {
 // Seen from above with the far parts at the coarsest level and the middle
 // easing, no pixel of the clear colour shows through the ground; also with
 // distances out of order and too close together, which the renderer spaces.
+// The hidden cells are left out for an eye above the height they are hidden
+// from, and drawn for one below it: a flat grid with a hidden square, seen
+// from above and from below its hiding height (both above the grid).
+TEST(GridChunks, HiddenCellsShowOnlyToAnEyeBelowTheirHidingHeight) {
+    for (const bool below : {false, true}) {
+        SCOPED_TRACE(below ? "eye below" : "eye above");
+        std::string error;
+        auto world = makeWindowWorld(160, 120, &error);
+        ASSERT_TRUE(world) << error;
+        const int side = 129;
+        SceneObject& cam = world->create("Camera");
+        cam.setPosition(Vec3(128.f, below ? 20.f : 40.f, 60.f));
+        cam.lookAt(Vec3(128.f, 0.f, 128.f));
+        cam.add<Camera>(CameraDef{
+            .fieldOfView = 60.f, .clearColour = Vec4(1.f, 0.f, 1.f, 1.f), .clearToSky = false});
+        world->create("Sun").add<Light>();
+        auto& look = world->create("Ground").add<MeshRenderer>();
+        auto mesh = Mesh::terrain(side, side, 2.f, std::vector<float>(size_t(side * side), 0.f));
+        const int cells = side - 1;
+        mesh->gridHidden.assign(size_t(cells * cells), 0);
+        for (int z = 48; z < 80; ++z)
+            for (int x = 48; x < 80; ++x) mesh->gridHidden[size_t(z * cells + x)] = 1;
+        mesh->gridHiddenFrom = 30.f;
+        look.mesh = mesh;
+        look.material.colour = Vec4(0.3f, 0.6f, 0.3f, 1.f);
+        world->frame();
+        const Frame f = lastFrame(*world);
+        ASSERT_EQ(f.width, 160);
+        // The middle of the view looks at the hidden square's middle.
+        const uint8_t* p = f.at(80, 60);
+        const bool clear = p[0] > 200 && p[1] < 60 && p[2] > 200;
+        EXPECT_EQ(clear, !below);
+        // The ground around it is drawn either way.
+        const uint8_t* q = f.at(80, 110);
+        EXPECT_FALSE(q[0] > 200 && q[1] < 60 && q[2] > 200);
+    }
+}
+
 // Cameras a little apart round the seams at every chunk size: the odd pixel
 // a rasteriser's rounding leaves between a finer and a coarser chunk shows
 // at one spot and not at the next.

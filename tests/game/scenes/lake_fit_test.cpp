@@ -3,6 +3,7 @@
 // triangle it leaves out lies under ground wherever the eye is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -100,6 +101,72 @@ TEST(LakeFit, LeftOutTrianglesLieUnderTheGroundAtEveryLevelAndTheRestAreTheSquar
     SceneObject* lake = world.findByName("Lake");
     ASSERT_NE(lake, nullptr);
     EXPECT_LT(lake->get<MeshRenderer>()->mesh->indices.size(), square->indices.size());
+}
+
+// Whether a point of the xz plane lies in a triangle's xz shadow (edges in).
+bool overTriangle(Vec2 p, Vec3 a, Vec3 b, Vec3 c) {
+    auto side = [](Vec2 p, Vec3 u, Vec3 v) {
+        return (v.x - u.x) * (p.y - u.z) - (v.z - u.z) * (p.x - u.x);
+    };
+    const float d0 = side(p, a, b), d1 = side(p, b, c), d2 = side(p, c, a);
+    const float eps = 1e-4f;
+    return (d0 >= -eps && d1 >= -eps && d2 >= -eps) || (d0 <= eps && d1 <= eps && d2 <= eps);
+}
+
+// The ground cells the grid's levels may leave out lie below the water, all
+// of each under the fitted lake's kept triangles, so the opaque water hides
+// them from every eye above it.
+TEST(LakeFit, GroundLeftOutUnderTheLakeIsBelowTheWaterAndUnderKeptWater) {
+    const std::string assets = std::string(EMBER_SOURCE_DIR) + "/assets";
+    const WorldSettings s = loadWorldSettings(assets + "/world/world.json");
+    TerrainShape shape(s);
+    shape.addFlatPad(s.lakeCentre + Vec2(s.lakeRadius, 0.f), 14.f);
+    const auto fitted = lakeMesh(s, shape, true);
+    const std::vector<float> heights = shape.grid();
+    const Vec3 origin = shape.origin();
+    const std::vector<uint8_t> hidden = groundUnderTheLake(s, heights, origin);
+    const int cellsX = s.columns - 1, cellsZ = s.rows - 1;
+    ASSERT_EQ(hidden.size(), size_t(cellsX) * size_t(cellsZ));
+    const Vec3 centre(s.lakeCentre.x, s.waterLevel, s.lakeCentre.y);
+    int count = 0;
+    for (int r = 0; r < cellsZ; ++r)
+        for (int c = 0; c < cellsX; ++c) {
+            if (!hidden[size_t(r) * size_t(cellsX) + size_t(c)]) continue;
+            ++count;
+            for (int k = 0; k < 4; ++k)
+                ASSERT_LT(heights[size_t(r + (k >> 1)) * size_t(s.columns) + size_t(c + (k & 1))],
+                          s.waterLevel);
+            // A lattice over the cell, its edges included.
+            for (int i = 0; i <= 4; ++i)
+                for (int j = 0; j <= 4; ++j) {
+                    const Vec2 p =
+                        Vec2(origin.x, origin.z) +
+                        (Vec2(float(c), float(r)) + Vec2(float(i), float(j)) / 4.f) * s.cellSize;
+                    bool covered = false;
+                    for (size_t t = 0; t + 2 < fitted->indices.size() && !covered; t += 3)
+                        covered = overTriangle(
+                            p, fitted->vertices[fitted->indices[t]].position + centre,
+                            fitted->vertices[fitted->indices[t + 1]].position + centre,
+                            fitted->vertices[fitted->indices[t + 2]].position + centre);
+                    ASSERT_TRUE(covered) << p.x << " " << p.y;
+                }
+        }
+    // The lake's deep middle: many cells.
+    EXPECT_GT(count, 100);
+
+    // The shipped play scene's ground leaves them out.
+    WorldConfig config;
+    config.assetsDir = assets;
+    World world(std::move(config));
+    TestDriver driver(world);
+    registerGameScenes(world);
+    GameController::Instance(world).SelectedLevel = 3;
+    world.loadScene("PlayScene");
+    driver.runFrames(1);
+    SceneObject* terrain = world.findByName("Terrain");
+    ASSERT_NE(terrain, nullptr);
+    const std::vector<uint8_t>& shipped = terrain->get<MeshRenderer>()->mesh->gridHidden;
+    EXPECT_GT(std::count(shipped.begin(), shipped.end(), uint8_t(1)), 100);
 }
 
 }  // namespace
