@@ -42,6 +42,7 @@ void ScreenWipeFade::begin(const Camera& outgoing, std::shared_ptr<RenderTexture
     camera.setEnabled(true);
     captureFrame_ = time().frameCount();
 
+    target_ = target;
     image_ = target->colourTexture();
     fadeTime_ = seconds > 0.f ? seconds : 0.f;
     alpha_ = fadeTime_ > 0.f ? 1.f : 0.f;
@@ -52,16 +53,25 @@ void ScreenWipeFade::endCapture() {
     if (capture_ && capture_->enabled()) capture_->setEnabled(false);
 }
 
+// A screen-sized colour and depth target is over 7 MB at 1280x720: it is
+// only needed while the fade shows, and the next switch makes it again.
+void ScreenWipeFade::releaseTarget() {
+    if (!target_) return;
+    target_->release();
+    target_.reset();
+}
+
 void ScreenWipeFade::onUpdate() {
     // One drawing pass has filled the texture once the frame has moved on;
     // from then on the image stays frozen as the outgoing camera's last view.
     if (time().frameCount() > captureFrame_) endCapture();
     // The switch frame shows the image at full strength.
-    if (alpha_ <= 0.f || time().frameCount() == captureFrame_) return;
-    alpha_ -= time().unscaledFrameTime() / fadeTime_;
+    if (time().frameCount() == captureFrame_) return;
+    if (alpha_ > 0.f) alpha_ -= time().unscaledFrameTime() / fadeTime_;
     if (alpha_ <= 0.f) {
         alpha_ = 0.f;
         image_.reset();
+        releaseTarget();
     }
 }
 

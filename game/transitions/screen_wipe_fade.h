@@ -33,8 +33,10 @@ class ScreenWipeFade : public BehaviourOf<ScreenWipeFade> {
   private:
     Camera& captureCamera();
     void endCapture();
+    void releaseTarget();
 
     Ref<Camera> capture_;
+    std::shared_ptr<RenderTexture> target_;
     std::shared_ptr<const Texture> image_;
     float alpha_ = 0.f;
     float fadeTime_ = 1.f;

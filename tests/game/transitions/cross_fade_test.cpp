@@ -107,6 +107,7 @@ TEST(CrossFade, OutgoingImageFadesOverTheNewViewEvenWhilePaused) {
     EXPECT_EQ(s.wipe->renderTex->width(), 1280);
     EXPECT_EQ(s.wipe->renderTex->height(), 720);
     ASSERT_TRUE(s.wipe->fade()->capturing());
+    const uint64_t captured = s.wipe->renderTex->revision();
 
     s.driver.runFrames(1);
     const GuiCommand* first = s.overlay();
@@ -121,9 +122,13 @@ TEST(CrossFade, OutgoingImageFadesOverTheNewViewEvenWhilePaused) {
     ASSERT_NE(s.overlay(), nullptr);
     EXPECT_NEAR(s.overlay()->colour.w, 0.5f, 0.05f);
 
+    EXPECT_EQ(s.wipe->renderTex->revision(), captured) << "the image is still shown";
+
     s.driver.runSeconds(1.1);
     EXPECT_EQ(s.overlay(), nullptr);
     EXPECT_EQ(s.wipe->alpha(), 0.f);
+    // Once faded out, the target's storage goes back until the next switch.
+    EXPECT_GT(s.wipe->renderTex->revision(), captured);
     // Cameras stay as the switch left them.
     EXPECT_FALSE(s.introLive());
     EXPECT_TRUE(s.chaseLive());
