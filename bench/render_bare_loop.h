@@ -533,30 +533,14 @@ void main() { fragColour = vec4(0.45, 0.62, 0.85, 1.0); }
     void makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
     void frame() {
-        glViewport(0, 0, width_, height_);
-        glDepthMask(GL_TRUE);
-        glClearColor(0.f, 0.f, 0.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glUseProgram(program_);
-        glBindVertexArray(vao_);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glBindVertexArray(0);
+        draw();
         SDL_GL_SwapWindow(window_);
     }
 
     // The same frame presented as the game presents its own: the previous
     // frame is waited for just before the swap, so one frame is in flight.
     void frameInFlight() {
-        glViewport(0, 0, width_, height_);
-        glDepthMask(GL_TRUE);
-        glClearColor(0.f, 0.f, 0.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glUseProgram(program_);
-        glBindVertexArray(vao_);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glBindVertexArray(0);
+        draw();
         if (inFlight_) {
             glClientWaitSync(inFlight_, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
             glDeleteSync(inFlight_);
@@ -566,6 +550,17 @@ void main() { fragColour = vec4(0.45, 0.62, 0.85, 1.0); }
     }
 
   private:
+    void draw() {
+        glViewport(0, 0, width_, height_);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(program_);
+        glBindVertexArray(vao_);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindVertexArray(0);
+    }
     static bool fail(std::string* error) {
         if (error) *error = SDL_GetError();
         return false;

@@ -18,6 +18,23 @@
 namespace ember {
 namespace {
 
+// Level 3's shipped play scene, one frame in.
+struct ShippedPlay {
+    World world;
+    explicit ShippedPlay(const std::string& assets) : world(configFor(assets)) {
+        TestDriver driver(world);
+        registerGameScenes(world);
+        GameController::Instance(world).SelectedLevel = 3;
+        world.loadScene("PlayScene");
+        driver.runFrames(1);
+    }
+    static WorldConfig configFor(const std::string& assets) {
+        WorldConfig config;
+        config.assetsDir = assets;
+        return config;
+    }
+};
+
 // The ground drawn with every `step`th height, at a world point: the grid's
 // triangles split either way (the lower of the two), so no level's
 // diagonal can hide a dip.
@@ -90,14 +107,8 @@ TEST(LakeFit, LeftOutTrianglesLieUnderTheGroundAtEveryLevelAndTheRestAreTheSquar
     EXPECT_GT(sampled, 1000);
 
     // The shipped play scene shows the fitted lake.
-    WorldConfig config;
-    config.assetsDir = assets;
-    World world(std::move(config));
-    TestDriver driver(world);
-    registerGameScenes(world);
-    GameController::Instance(world).SelectedLevel = 3;
-    world.loadScene("PlayScene");
-    driver.runFrames(1);
+    ShippedPlay play(assets);
+    World& world = play.world;
     SceneObject* lake = world.findByName("Lake");
     ASSERT_NE(lake, nullptr);
     EXPECT_LT(lake->get<MeshRenderer>()->mesh->indices.size(), square->indices.size());
@@ -155,14 +166,8 @@ TEST(LakeFit, GroundLeftOutUnderTheLakeIsBelowTheWaterAndUnderKeptWater) {
     EXPECT_GT(count, 100);
 
     // The shipped play scene's ground leaves them out.
-    WorldConfig config;
-    config.assetsDir = assets;
-    World world(std::move(config));
-    TestDriver driver(world);
-    registerGameScenes(world);
-    GameController::Instance(world).SelectedLevel = 3;
-    world.loadScene("PlayScene");
-    driver.runFrames(1);
+    ShippedPlay play(assets);
+    World& world = play.world;
     SceneObject* terrain = world.findByName("Terrain");
     ASSERT_NE(terrain, nullptr);
     const std::vector<uint8_t>& shipped = terrain->get<MeshRenderer>()->mesh->gridHidden;
