@@ -111,6 +111,45 @@ class GridChunker {
         return v;
     }
 
+    // One cell of `step` grid cells a side at `level`: two triangles, or,
+    // along the grid's edge where a finer neighbour's heights must be met,
+    // its outline fanned from a corner.
+    template <class Triangle>
+    void addCell(int x, int z, int step, int level, Triangle& triangle) {
+        const int xe = x + step, ze = z + step;
+        const bool fine[4] = {level > 0 && z == 0, level > 0 && xe == columns_ - 1,
+                              level > 0 && ze == rows_ - 1, level > 0 && x == 0};
+        if (!fine[0] && !fine[1] && !fine[2] && !fine[3]) {
+            // Split along the same diagonal as the grid's own cells.
+            triangle(x, z, xe, z, xe, ze);
+            triangle(x, z, xe, ze, x, ze);
+            return;
+        }
+        // The cell's outline with every height along the grid's edge,
+        // fanned from a corner between two coarse sides.
+        const int cx[4] = {x, xe, xe, x}, cz[4] = {z, z, ze, ze};
+        ring_.clear();
+        for (int side = 0; side < 4; ++side) {
+            const int nx = cx[(side + 1) % 4], nz = cz[(side + 1) % 4];
+            const int n = fine[side] ? step : 1;
+            for (int k = 0; k < n; ++k)
+                ring_.push_back(
+                    {cx[side] + (nx - cx[side]) * k / n, cz[side] + (nz - cz[side]) * k / n});
+        }
+        int centre = 0;
+        for (int corner = 0; corner < 4; ++corner)
+            if (!fine[corner] && !fine[(corner + 3) % 4]) centre = corner;
+        // The corner's place in the outline.
+        size_t from = 0;
+        for (size_t k = 0; k < ring_.size(); ++k)
+            if (ring_[k].x == cx[centre] && ring_[k].y == cz[centre]) from = k;
+        for (size_t k = 1; k + 1 < ring_.size(); ++k) {
+            const glm::ivec2 p = ring_[(from + k) % ring_.size()],
+                             q = ring_[(from + k + 1) % ring_.size()];
+            triangle(cx[centre], cz[centre], p.x, p.y, q.x, q.y);
+        }
+    }
+
     ChunkRun addRun(int x0, int z0, int x1, int z1, int level, int levels,
                     std::vector<GpuGridVertex>& vertices, std::vector<uint32_t>& indices, Vec3& lo,
                     Vec3& hi, std::array<ChunkRun, 4>& seams, ChunkRun& hiddenRun) {
@@ -146,41 +185,9 @@ class GridChunker {
                 into = &hiddenRun;
             }
             for (int z = z0; z < z1; z += step)
-                for (int x = x0; x < x1; x += step) {
-                    if (hidden(x, z, level + 1 < levels ? 2 * step : step) != hiddenPass) continue;
-                    const int xe = x + step, ze = z + step;
-                    const bool fine[4] = {level > 0 && z == 0, level > 0 && xe == columns_ - 1,
-                                          level > 0 && ze == rows_ - 1, level > 0 && x == 0};
-                    if (!fine[0] && !fine[1] && !fine[2] && !fine[3]) {
-                        // Split along the same diagonal as the grid's own cells.
-                        triangle(x, z, xe, z, xe, ze);
-                        triangle(x, z, xe, ze, x, ze);
-                        continue;
-                    }
-                    // The cell's outline with every height along the grid's edge,
-                    // fanned from a corner between two coarse sides.
-                    const int cx[4] = {x, xe, xe, x}, cz[4] = {z, z, ze, ze};
-                    ring_.clear();
-                    for (int side = 0; side < 4; ++side) {
-                        const int nx = cx[(side + 1) % 4], nz = cz[(side + 1) % 4];
-                        const int n = fine[side] ? step : 1;
-                        for (int k = 0; k < n; ++k)
-                            ring_.push_back({cx[side] + (nx - cx[side]) * k / n,
-                                             cz[side] + (nz - cz[side]) * k / n});
-                    }
-                    int centre = 0;
-                    for (int corner = 0; corner < 4; ++corner)
-                        if (!fine[corner] && !fine[(corner + 3) % 4]) centre = corner;
-                    // The corner's place in the outline.
-                    size_t from = 0;
-                    for (size_t k = 0; k < ring_.size(); ++k)
-                        if (ring_[k].x == cx[centre] && ring_[k].y == cz[centre]) from = k;
-                    for (size_t k = 1; k + 1 < ring_.size(); ++k) {
-                        const glm::ivec2 p = ring_[(from + k) % ring_.size()],
-                                         q = ring_[(from + k + 1) % ring_.size()];
-                        triangle(cx[centre], cz[centre], p.x, p.y, q.x, q.y);
-                    }
-                }
+                for (int x = x0; x < x1; x += step)
+                    if (hidden(x, z, level + 1 < levels ? 2 * step : step) == hiddenPass)
+                        addCell(x, z, step, level, triangle);
         }
         // Fully eased, each border point between two of a coarser
         // neighbour's lies on that neighbour's edge, yet the rasteriser

@@ -228,12 +228,6 @@ void buildWater(World& world, const WorldSettings& s, const TerrainShape& shape)
 
 }  // namespace
 
-// The lake's square reaches well past the shore, and it is drawn before the
-// ground: the rasteriser would fill the whole square and then the shore's
-// ground over it. Fitted, the square keeps only the triangles of cells where
-// the ground can dip to the water; the others are hidden wherever the eye
-// is. Cutting the cells finer to follow the shore closer costs more in
-// triangles than it saves in pixels.
 namespace {
 
 float lakeSquareSize(const WorldSettings& s) {
@@ -242,6 +236,12 @@ float lakeSquareSize(const WorldSettings& s) {
 
 }  // namespace
 
+// The lake's square reaches well past the shore, and it is drawn before the
+// ground: the rasteriser would fill the whole square and then the shore's
+// ground over it. Fitted, the square keeps only the triangles of cells where
+// the ground can dip to the water; the others are hidden wherever the eye
+// is. Cutting the cells finer to follow the shore closer costs more in
+// triangles than it saves in pixels.
 std::shared_ptr<Mesh> lakeMesh(const WorldSettings& s, const TerrainShape& shape, bool fitted) {
     const float size = lakeSquareSize(s);
     constexpr int kCells = 12;
@@ -299,7 +299,7 @@ std::vector<uint8_t> groundUnderTheLake(const WorldSettings& s, const std::vecto
             bool below = true;
             for (int k = 0; k < 4; ++k) {
                 const size_t at = size_t(r + (k >> 1)) * size_t(s.columns) + size_t(c + (k & 1));
-                below = below && heights[at] < s.waterLevel - kClear;
+                below = below && heights[at] + origin.y < s.waterLevel - kClear;
             }
             hidden[size_t(r) * size_t(cellsX) + size_t(c)] = below ? 1 : 0;
         }
